@@ -1,0 +1,94 @@
+// The document files: the link table, the control file and the encoded text file. This code reads
+// and writes bytes only; it knows nothing of the screen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexi {
+
+inline constexpr std::int32_t kMaxLinks = 2000;
+inline constexpr int kMaxLineLength = 79;
+inline constexpr std::string_view kEndTextMarker = "***END TEXT SECTION***";
+
+// One link: the link word on line `line`, columns first_col..last_col (inclusive, 1-based), leading
+// to the page whose first row shows line target + 1.
+struct Link {
+  std::int32_t line = 0;
+  std::int16_t first_col = 0;
+  std::int16_t last_col = 0;
+  std::int32_t target = 0;
+  bool operator==(const Link&) const = default;
+};
+
+// The link table in file order, at most kMaxLinks entries.
+using LinkTable = std::vector<Link>;
+
+struct ControlFile {
+  std::string text_file_name;
+  std::int32_t line_count = 0;
+  LinkTable links;
+};
+
+// How a control file was read.
+struct ControlFileReport {
+  std::int32_t announced_links = 0;  // the link count the file states
+  bool truncated = false;            // it announced more than kMaxLinks; the first ones were kept
+  // Strict reading only: what is wrong with the file, empty when nothing is.
+  std::string problem;
+};
+
+// Reads a control file the tolerant way: line 1 whole (up to CR; an LF after it dropped) is the
+// text file's name; then the numbers one after another, each after blanks, ended by a comma, CR,
+// LF or blank, an optional sign and digits, no digits reading 0, missing values 0; columns keep
+// their low 16 bits. More than kMaxLinks announced links: the first kMaxLinks are read.
+ControlFile ReadControlFile(std::string_view bytes, ControlFileReport* report = nullptr);
+
+// Reads a control file and refuses damage: a number that is not a number, values missing before
+// the last link, a negative count, more than kMaxLinks links. Returns nothing and fills
+// report->problem (a short sentence for the user) when the file is refused.
+std::optional<ControlFile> ReadControlFileStrict(std::string_view bytes, ControlFileReport* report);
+
+// The control file's bytes: the name, the line count, the link count, then four lines a link.
+std::string FormatControlFile(const ControlFile& control);
+
+// --- Encoded text file.
+inline constexpr char kStartMark = 1;
+inline constexpr char kDestinationMark = 2;
+inline constexpr char kEndMark = 127;
+
+// The two code bytes of link n (1-based): n mod 100 + 131, then n div 100 + 131.
+std::string LinkCode(std::int32_t n);
+
+// Encoded line `line` (1-based) of the text line: start and end marks of the links on this line,
+// destination marks of the links that lead to it, placed and ordered as the format requires.
+std::string EncodeLine(std::string_view text, std::int32_t line, std::span<const Link> links);
+
+// The text line with every mark taken out (start and destination marks are 3 bytes, end marks 1).
+std::string StripMarks(std::string_view encoded);
+
+// Rebuilds the text lines and the link table from the lines of an encoded text file, the way the
+// generator converts an edited file back: links numbered in the order of their start marks, a link
+// left open at a line end continuing on the next line when that line ends it before any new start,
+// destinations found at the first line holding the matching destination mark (links without one
+// dropped). One pass over the lines for the marks, so the cost is linear in the file.
+struct DecodedText {
+  std::vector<std::string> lines;  // mark-free text lines
+  LinkTable links;
+  // Set when the conversion must be abandoned; then `lines` and `links` are incomplete.
+  enum class Failure { kNone, kStartWithoutEnd, kLineTooLong, kTooManyLinks } failure = Failure::kNone;
+  std::int32_t failed_line = 0;  // 1-based line of the failure
+  std::string failed_text;       // that line as it stood when the failure was found
+};
+DecodedText DecodeEncodedLines(std::span<const std::string> encoded_lines);
+
+// True when the line is the end-of-text marker exactly, or with trailing blanks when
+// allow_trailing_blanks is set (the page display stops at both; only the exact one ends the main
+// text).
+bool IsEndTextMarker(std::string_view line, bool allow_trailing_blanks);
+
+}  // namespace lexi

@@ -1,0 +1,36 @@
+// How the names of a document's files are formed from the name the user typed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lexi::names {
+
+// The name up to its first ".", or the whole name when it has none (a "." in a directory name
+// therefore ends the stem too).
+std::string Stem(std::string_view name);
+// Letters a to z upper-cased, everything else unchanged.
+std::string Upper(std::string_view name);
+bool EndsWith(std::string_view text, std::string_view tail);
+
+// Control and encoded text file of a new text file: stem + ".LXF" / stem + ".ETF", case kept.
+std::string ControlForNewText(std::string_view text_name);
+std::string EncodedForNewText(std::string_view text_name);
+// Control file named to the generator: upper case, ".LXF" appended unless it ends in it.
+std::string ControlForGenerator(std::string_view typed);
+// Control file named to the reader: trailing blanks removed, upper case, cut before the first ".",
+// then ".LXF".
+std::string ControlForReader(std::string_view typed);
+// Control file of a typed encoded text file: ".ETF" appended when the name holds no ".", the last
+// three characters replaced by "LXF", all upper case.
+std::string ControlForTypedEncoded(std::string_view typed);
+// Encoded text file written at a save: the control file name less its last three characters + "ETF".
+std::string EncodedAtSave(std::string_view control_name);
+// Encoded text file read by a conversion: the text file's stem + ".ETF".
+std::string EncodedForConversion(std::string_view text_name);
+// Backups: of a reformatted text file (stem of the upper-cased name + ".BAK"), and of the text
+// file during a conversion (stem + ".bfx").
+std::string ReformatBackup(std::string_view text_name);
+std::string ConversionBackup(std::string_view text_name);
+
+}  // namespace lexi::names

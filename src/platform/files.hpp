@@ -1,0 +1,121 @@
+// File services as the programs need them: directory listings by pattern, name lookup, whole and
+// positioned reads, writes that never leave a half-written file behind, and failures reported with
+// the error numbers the generator's error recovery words its messages by.
+//
+// Names are used as formed by the programs; on a case-sensitive file system a name that does not
+// exist exactly is looked up case-blind in its directory, as DOS found files.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexi::files {
+
+// Error numbers of failed file steps.
+namespace error {
+inline constexpr int kIllegalFunction = 5;
+inline constexpr int kBadFileNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kDeviceIo = 57;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
+}  // namespace error
+
+// The error number for a system errno value.
+int ErrorCodeFromErrno(int err);
+
+class FileError : public std::runtime_error {
+ public:
+  FileError(int code, std::string name, const std::string& what)
+      : std::runtime_error(what), code_(code), name_(std::move(name)) {}
+  int Code() const { return code_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  int code_;
+  std::string name_;
+};
+
+// The name under which the file exists: the name itself when it exists, else the first entry of
+// its directory that matches it case-blind; the name unchanged when neither exists.
+std::string Resolve(const std::string& name);
+// True when Resolve() finds a regular file.
+bool Exists(const std::string& name);
+
+// Names of the regular files of the current directory that match the pattern ("*.LXF", "*.*"),
+// case-blind, in directory order; hidden files (a leading ".") and directories are left out.
+std::vector<std::string> List(std::string_view pattern);
+
+// A file open for reading raw bytes. Open failures throw FileError; reads return what they got.
+class InputFile {
+ public:
+  InputFile() = default;
+  explicit InputFile(const std::string& name) { Open(name); }
+  ~InputFile() { Close(); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+
+  void Open(const std::string& name);
+  bool IsOpen() const { return fd_ >= 0; }
+  void Close();
+  // Reads up to size bytes; returns the count (0 at the end). Throws FileError on a read error.
+  std::size_t Read(void* buffer, std::size_t size);
+  // Reads everything from the current position on.
+  std::string ReadAll();
+  void Seek(std::int64_t position);  // from the start of the file
+  std::int64_t Position() const { return position_; }
+  std::int64_t Size() const;
+  const std::string& Name() const { return name_; }
+
+ private:
+  int fd_ = -1;
+  std::int64_t position_ = 0;
+  std::string name_;
+};
+
+// A file written from its start. Until Commit() the data goes to a temporary file beside the
+// target, so a failure part-way (disk full, a crash) leaves the old file as it was; Commit()
+// flushes the data to the disk and renames the temporary file over the target. Failures throw
+// FileError. Destroying an uncommitted file removes the temporary file.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  explicit OutputFile(const std::string& name) { Create(name); }
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Create(const std::string& name);
+  void Write(std::string_view bytes);
+  void Commit();
+  void Abandon();
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  void FlushBuffer();
+
+  int fd_ = -1;
+  std::string name_;
+  std::string temp_name_;
+  std::string buffer_;
+};
+
+// Whole-file helpers; failures throw FileError.
+std::string ReadWholeFile(const std::string& name);
+void WriteWholeFile(const std::string& name, std::string_view bytes);  // through OutputFile
+void Remove(const std::string& name);                                  // missing is no error
+void Rename(const std::string& from, const std::string& to);
+// Copies a file completely and flushes the copy to the disk (used for backups before a rewrite).
+void Copy(const std::string& from, const std::string& to);
+
+}  // namespace lexi::files

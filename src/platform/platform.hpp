@@ -1,0 +1,161 @@
+// The machine as the two programs see it: an 80 x 25 text screen of PC cells, a keyboard that
+// delivers DOS key codes, a mouse polled in the 640 x 200 text-mode pixel grid, a picture display,
+// a printer and a command processor.
+//
+// Two backends implement this interface: the terminal backend (ncursesw and libchafa) used by the
+// programs, and the virtual backend used by the tests. Everything above src/platform/ talks to the
+// machine only through this header, files.hpp and the few helpers beside them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_screen.hpp"
+
+namespace lexi {
+
+// A key as DOS delivers it: one character, or the character 0 followed by a scan code.
+struct Key {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+
+  static constexpr Key Char(std::uint8_t c) { return Key{c, 0}; }
+  static constexpr Key Extended(std::uint8_t s) { return Key{0, s}; }
+  constexpr bool IsExtended() const { return code == 0; }
+  constexpr bool IsChar(std::uint8_t c) const { return code == c && c != 0; }
+  bool operator==(const Key&) const = default;
+};
+
+// Scan codes of the extended keys the programs use.
+namespace scan {
+inline constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
+inline constexpr std::uint8_t kPgUp = 73, kPgDn = 81, kHome = 71, kEnd = 79;
+inline constexpr std::uint8_t kCtrlPgUp = 132, kCtrlPgDn = 118, kCtrlHome = 119, kCtrlEnd = 117;
+inline constexpr std::uint8_t kF1 = 59;
+inline constexpr std::uint8_t kAltQ = 16, kAltU = 22, kAltP = 25, kAltS = 31, kAltD = 32;
+inline constexpr std::uint8_t kAltH = 35, kAltJ = 36, kAltL = 38, kAltB = 48, kAltM = 50;
+// Alt+letter scan code for any letter a..z (0 when c is no letter).
+std::uint8_t AltLetter(char c);
+}  // namespace scan
+
+namespace keycode {
+inline constexpr std::uint8_t kBackspace = 8, kCtrlJ = 10, kEnter = 13, kEsc = 27, kSpace = 32;
+}
+
+// Mouse buttons: bit 0 left, bit 1 right, bit 2 middle.
+struct MouseStatus {
+  int x = 0;  // 0..639, 8 pixels a text column
+  int y = 0;  // 0..199, 8 pixels a text row
+  int buttons = 0;
+  bool operator==(const MouseStatus&) const = default;
+};
+
+// A mouse event as the backend receives it: the pointer position and the buttons held afterwards.
+struct MouseEvent {
+  int x = 0;
+  int y = 0;
+  int buttons = 0;
+};
+
+// An RGB picture handed to the display: the visible screen of a graphics mode.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // width * height * 3 bytes, rows top to bottom
+};
+
+// A failure of a machine facility (printer, command processor, display), with a message that can
+// be shown to the user on the bottom line.
+class PlatformError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where the printout goes. Close() reports whether everything arrived.
+class PrinterSink {
+ public:
+  virtual ~PrinterSink() = default;
+  virtual void Write(std::string_view bytes) = 0;
+  // Throws PlatformError when the printer could not take the printout.
+  virtual void Close() = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- Text screen. Drawing goes into Screen(); the backend shows it whenever it waits.
+  TextScreen& Screen() { return screen_; }
+  const TextScreen& Screen() const { return screen_; }
+  virtual void Bell() = 0;
+  // Makes what was drawn visible now (the backends also do it before every wait).
+  virtual void Present() {}
+
+  // --- Keyboard and mouse. Keys and mouse events are queued apart; a mouse event changes the
+  // state MouseState() reports only when WaitForInput() takes it, one event at a time, so that a
+  // press and a release that arrive together are still seen as a click.
+
+  // The next key, without waiting; nothing when none is waiting.
+  std::optional<Key> PollKey();
+  // Waits until a key is waiting or one mouse event has been taken into the mouse state.
+  void WaitForInput();
+  // Waits for the next key (mouse events are taken into the mouse state meanwhile).
+  Key ReadKey();
+
+  // Reports whether a mouse is present (true only when the terminal reports mouse events).
+  virtual bool MouseReset();
+  void MouseShow() { mouse_shown_ = mouse_present_; }
+  void MouseHide() { mouse_shown_ = false; }
+  bool MousePointerShown() const { return mouse_shown_; }
+  MouseStatus MouseState() const { return mouse_present_ ? mouse_ : MouseStatus{}; }
+
+  // --- Display adapter and pictures.
+  // 7 (VGA, colour) where pictures can be shown, 1 (monochrome adapter) where they cannot.
+  virtual int DisplayAdapterClass() = 0;
+  // Shows the picture over the whole display, in the 4:3 shape of the PC graphics modes, until
+  // EndPicture().
+  virtual void ShowPicture(const RgbImage& image) = 0;
+  // Brings the text screen back exactly as it was before ShowPicture().
+  virtual void EndPicture() = 0;
+
+  // --- Printer and command processor.
+  // Throws PlatformError when no printer can be reached.
+  virtual std::unique_ptr<PrinterSink> OpenPrinter() = 0;
+  // Runs the command line through the command processor and waits for it; the screen is handed to
+  // the program meanwhile. Failures are not reported (the caller redraws the page either way).
+  virtual void RunCommand(const std::string& command_line) = 0;
+
+ protected:
+  // Moves input into the queues. With block set, waits until at least one key or mouse event has
+  // been queued (or the backend's input has ended, which it signals by throwing).
+  virtual void FetchInput(bool block) = 0;
+  void QueueKey(Key key) { keys_.push_back(key); }
+  void QueueMouse(MouseEvent event) { mouse_events_.push_back(event); }
+  bool HasQueuedKey() const { return !keys_.empty(); }
+  void SetMouseAvailable(bool available) { mouse_available_ = available; }
+
+ private:
+  TextScreen screen_;
+  std::deque<Key> keys_;
+  std::deque<MouseEvent> mouse_events_;
+  MouseStatus mouse_;
+  bool mouse_available_ = false;  // the backend can report mouse events at all
+  bool mouse_present_ = false;    // MouseReset() found it
+  bool mouse_shown_ = false;
+};
+
+// Thrown to end a program: Quit, Esc at a space-bar wait, or a fatal message. main() catches it,
+// restores the terminal and leaves the last screen readable in the shell when show_last_screen is
+// set.
+struct ProgramEnd {
+  int status = 0;
+  bool show_last_screen = true;
+};
+
+}  // namespace lexi

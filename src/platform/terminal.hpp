@@ -1,0 +1,17 @@
+// The terminal backend: the PC screen, keyboard and mouse on a terminal through ncursesw, pictures
+// through libchafa, the printer through LXPRINTER or the print spooler, programs through COMSPEC or
+// /bin/sh.
+#pragma once
+
+#include <functional>
+
+#include "platform/platform.hpp"
+
+namespace lexi {
+
+// Sets up the terminal, runs the program on it and restores the terminal however the program ends:
+// normally, through ProgramEnd, an exception, or a signal. When the program ends with a message on
+// screen, the screen's text is left in the shell. Returns the exit status.
+int RunInTerminal(const std::function<void(Platform&)>& program);
+
+}  // namespace lexi

@@ -1,0 +1,72 @@
+// The PC text screen as a value: 80 x 25 cells of a code page 437 character and a colour
+// attribute, and the hardware cursor. Both backends keep one; the terminal backend mirrors it onto
+// the terminal, the virtual backend lets tests read it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lexi {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenCols = 80;
+
+// attr = foreground (0..15) + 16 x background (0..7) + 128 when blinking.
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+inline constexpr std::uint8_t MakeAttr(int fg, int bg, bool blink = false) {
+  return static_cast<std::uint8_t>((fg & 15) | ((bg & 7) << 4) | (blink ? 128 : 0));
+}
+inline constexpr int AttrForeground(std::uint8_t attr) { return attr & 15; }
+inline constexpr int AttrBackground(std::uint8_t attr) { return (attr >> 4) & 7; }
+inline constexpr bool AttrBlink(std::uint8_t attr) { return (attr & 128) != 0; }
+
+struct CursorState {
+  int row = 1;  // 1..25
+  int col = 1;  // 1..80
+  bool visible = true;
+  int shape_start = 6;  // scan lines of the cursor shape (0..13 is a block)
+  int shape_end = 7;
+  bool operator==(const CursorState&) const = default;
+};
+
+class TextScreen {
+ public:
+  TextScreen() { Clear(0x07); }
+
+  // Rows and columns count from 1; writes outside the screen are dropped.
+  const Cell& At(int row, int col) const;
+  void Put(int row, int col, std::uint8_t ch, std::uint8_t attr);
+  // Writes the bytes from (row, col) to the right, cut at column 80.
+  void Write(int row, int col, std::string_view text, std::uint8_t attr);
+  void Clear(std::uint8_t attr);
+  // Fills a window (inclusive bounds) with blanks of the attribute.
+  void Fill(int top, int left, int bottom, int right, std::uint8_t attr);
+  // Moves the window's contents up (or down) by lines, bringing in blank lines of the attribute;
+  // lines = 0 clears the window, as the video BIOS does.
+  void Scroll(int lines, bool up, int top, int left, int bottom, int right, std::uint8_t attr);
+
+  // The characters of a row (80 bytes) and, trimmed of trailing blanks, for easy comparison.
+  std::string Row(int row) const;
+  std::string RowTrimmed(int row) const;
+  std::string Text(int row, int col, int length) const;
+
+  CursorState& Cursor() { return cursor_; }
+  const CursorState& Cursor() const { return cursor_; }
+
+  // Counts changes, so a backend can tell whether anything must be shown again.
+  std::uint64_t Generation() const { return generation_; }
+
+ private:
+  std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
+  CursorState cursor_;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace lexi
