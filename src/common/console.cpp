@@ -38,7 +38,9 @@ void Console::Locate(int row, int col) {
   cursor.col = std::clamp(col, 1, kScreenCols);
 }
 
-void Console::ShowCursor(bool visible) { platform_.Screen().Cursor().visible = visible; }
+void Console::ShowCursor(bool visible) {
+  platform_.Screen().Cursor().visible = visible;
+}
 
 void Console::SetCursorShape(int start, int end) {
   auto& cursor = platform_.Screen().Cursor();

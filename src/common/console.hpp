@@ -23,13 +23,13 @@ struct ColorPair {
 std::uint8_t AttributeOf(ColorPair colors);
 
 struct ConsoleStyle {
-  int bottom_line_base;         // a bottom-line text of length L starts at base - L div 2
-  std::string_view back_item;   // the command-line item greyed while nothing can be gone back to
-  int back_item_col;            //   and its column
-  bool centre_round_half_even;  // generator: (80 - L) / 2 rounded, halves to even
+  int bottom_line_base;            // a bottom-line text of length L starts at base - L div 2
+  std::string_view back_item;      // the command-line item greyed while nothing can be gone back to
+  int back_item_col;               //   and its column
+  bool centre_round_half_even;     // generator: (80 - L) / 2 rounded, halves to even
   std::string_view question_mark;  // added after a question prompt such as "File name"
-  int max_typed;                // longest typed answer
-  int colour_question_row;      // row of "Do you have a color monitor"
+  int max_typed;                   // longest typed answer
+  int colour_question_row;         // row of "Do you have a color monitor"
 };
 
 inline constexpr ConsoleStyle kReaderStyle{41, "<B>acktrack", 41, false, "?", 254, 25};

@@ -45,7 +45,9 @@ std::string TempDir::Read(const std::string& name) const {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+bool TempDir::Exists(const std::string& name) const {
+  return std::filesystem::exists(path_ / name);
+}
 
 std::string CrLf(std::initializer_list<std::string_view> lines) {
   std::string text;
