@@ -25,7 +25,9 @@ void TextScreen::Write(int row, int col, std::string_view text, std::uint8_t att
   for (char c : text) Put(row, col++, static_cast<std::uint8_t>(c), attr);
 }
 
-void TextScreen::Clear(std::uint8_t attr) { Fill(1, 1, kScreenRows, kScreenCols, attr); }
+void TextScreen::Clear(std::uint8_t attr) {
+  Fill(1, 1, kScreenRows, kScreenCols, attr);
+}
 
 void TextScreen::Fill(int top, int left, int bottom, int right, std::uint8_t attr) {
   top = std::max(top, 1);
@@ -62,7 +64,9 @@ void TextScreen::Scroll(int lines, bool up, int top, int left, int bottom, int r
   ++generation_;
 }
 
-std::string TextScreen::Row(int row) const { return Text(row, 1, kScreenCols); }
+std::string TextScreen::Row(int row) const {
+  return Text(row, 1, kScreenCols);
+}
 
 std::string TextScreen::RowTrimmed(int row) const {
   std::string text = Row(row);

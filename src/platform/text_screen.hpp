@@ -23,9 +23,15 @@ struct Cell {
 inline constexpr std::uint8_t MakeAttr(int fg, int bg, bool blink = false) {
   return static_cast<std::uint8_t>((fg & 15) | ((bg & 7) << 4) | (blink ? 128 : 0));
 }
-inline constexpr int AttrForeground(std::uint8_t attr) { return attr & 15; }
-inline constexpr int AttrBackground(std::uint8_t attr) { return (attr >> 4) & 7; }
-inline constexpr bool AttrBlink(std::uint8_t attr) { return (attr & 128) != 0; }
+inline constexpr int AttrForeground(std::uint8_t attr) {
+  return attr & 15;
+}
+inline constexpr int AttrBackground(std::uint8_t attr) {
+  return (attr >> 4) & 7;
+}
+inline constexpr bool AttrBlink(std::uint8_t attr) {
+  return (attr & 128) != 0;
+}
 
 struct CursorState {
   int row = 1;  // 1..25

@@ -15,7 +15,9 @@ class CapturingPrinter : public PrinterSink {
 };
 }  // namespace
 
-VirtualPlatform::VirtualPlatform() { Platform::SetMouseAvailable(true); }
+VirtualPlatform::VirtualPlatform() {
+  Platform::SetMouseAvailable(true);
+}
 
 VirtualPlatform& VirtualPlatform::Type(std::string_view text) {
   for (char c : text) script_.emplace_back(Key::Char(static_cast<std::uint8_t>(c)));
@@ -74,7 +76,9 @@ void VirtualPlatform::ShowPicture(const RgbImage& image) {
   picture_showing_ = true;
 }
 
-void VirtualPlatform::EndPicture() { picture_showing_ = false; }
+void VirtualPlatform::EndPicture() {
+  picture_showing_ = false;
+}
 
 std::unique_ptr<PrinterSink> VirtualPlatform::OpenPrinter() {
   if (!printer_error_.empty()) throw PlatformError(printer_error_);

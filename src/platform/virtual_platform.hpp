@@ -1,8 +1,8 @@
 // The virtual backend: the machine as a test sees it. The screen is a cell grid the test reads;
-// input is a script of keys and mouse events; the bell is counted; the printer's bytes, the commands
-// run and the pictures shown are kept. When the script runs out while the program waits for input,
-// ScriptExhausted is thrown, which no program code catches, so the test gets control back with the
-// screen as the program left it.
+// input is a script of keys and mouse events; the bell is counted; the printer's bytes, the
+// commands run and the pictures shown are kept. When the script runs out while the program waits
+// for input, ScriptExhausted is thrown, which no program code catches, so the test gets control
+// back with the screen as the program left it.
 #pragma once
 
 #include <functional>
