@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and checks what a user gets: the programs, their manual
+# pages, the sample document, and the two arguments that name no document.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" > /dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for f in bin/lxread bin/lxgen share/man/man1/lxread.1 share/man/man1/lxgen.1 \
+         share/lexitrail/examples/GUIDE.LXF; do
+  [ -e "$prefix/$f" ] || fail "$f not installed"
+done
+for program in lxread lxgen; do
+  out=$("$prefix/bin/$program" --help) || fail "$program --help exit status"
+  grep -q "^Usage: $program" <<< "$out" || fail "$program --help prints no usage"
+  out=$("$prefix/bin/$program" --version) || fail "$program --version exit status"
+  [ "$out" = "$program (Lexitrail) 5.6" ] || fail "$program --version prints '$out'"
+  # The manual page names every environment variable the program reads.
+  for var in COMSPEC LXPICTURES; do
+    grep -q "$var" "$prefix/share/man/man1/$program.1" || fail "$program.1 lacks $var"
+  done
+  if command -v man > /dev/null; then
+    MANWIDTH=80 man -l "$prefix/share/man/man1/$program.1" > /dev/null 2>&1 ||
+      fail "$program.1 does not format"
+  fi
+done
+grep -q LXPRINTER "$prefix/share/man/man1/lxread.1" || fail "lxread.1 lacks LXPRINTER"
+echo "install check passed"
