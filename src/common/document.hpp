@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace lexi {
@@ -49,8 +51,10 @@ struct ControlFileReport {
 ControlFile ReadControlFile(std::string_view bytes, ControlFileReport* report = nullptr);
 
 // Reads a control file and refuses damage: a number that is not a number, values missing before
-// the last link, a negative count, more than kMaxLinks links. Returns nothing and fills
-// report->problem (a short sentence for the user) when the file is refused.
+// the last link, a negative count, more than kMaxLinks links, a link outside the text (line not in
+// 1..line count, columns not 1 <= first <= last <= 79, destination not in 0..line count - 1).
+// Returns nothing and fills report->problem (a short sentence for the user) when the file is
+// refused. What follows the last link is not read.
 std::optional<ControlFile> ReadControlFileStrict(std::string_view bytes, ControlFileReport* report);
 
 // The control file's bytes: the name, the line count, the link count, then four lines a link.
@@ -68,6 +72,18 @@ std::string LinkCode(std::int32_t n);
 // destination marks of the links that lead to it, placed and ordered as the format requires.
 std::string EncodeLine(std::string_view text, std::int32_t line, std::span<const Link> links);
 
+// EncodeLine for every line of a long file: the links are sorted by the lines they touch once, so
+// each line costs only its own links instead of a pass over the whole table. Same result.
+class LineEncoder {
+ public:
+  explicit LineEncoder(std::span<const Link> links);  // the table must outlive the encoder
+  std::string Encode(std::string_view text, std::int32_t line) const;
+
+ private:
+  std::span<const Link> links_;
+  std::vector<std::pair<std::int32_t, std::int32_t>> by_line_;  // (line, link index), sorted
+};
+
 // The text line with every mark taken out (start and destination marks are 3 bytes, end marks 1).
 std::string StripMarks(std::string_view encoded);
 
@@ -80,11 +96,45 @@ struct DecodedText {
   std::vector<std::string> lines;  // mark-free text lines
   LinkTable links;
   // Set when the conversion must be abandoned; then `lines` and `links` are incomplete.
-  enum class Failure { kNone, kStartWithoutEnd, kLineTooLong, kTooManyLinks } failure = Failure::kNone;
+  enum class Failure {
+    kNone,
+    kStartWithoutEnd,
+    kLineTooLong,
+    kTooManyLinks
+  } failure = Failure::kNone;
   std::int32_t failed_line = 0;  // 1-based line of the failure
   std::string failed_text;       // that line as it stood when the failure was found
 };
 DecodedText DecodeEncodedLines(std::span<const std::string> encoded_lines);
+
+// The same conversion streamed, for files too long to hold: first every line in order to
+// NoteDestinations, then every line in order to DecodeLine. DecodeLine returns false when the
+// conversion must be abandoned; Failure(), FailedLine() and FailedText() then say why.
+class EncodedTextDecoder {
+ public:
+  EncodedTextDecoder();
+  void NoteDestinations(std::string_view encoded_line);
+  bool DecodeLine(std::string_view encoded_line, std::string& text);
+  const LinkTable& Links() const { return links_; }
+  DecodedText::Failure Failure() const { return failure_; }
+  std::int32_t FailedLine() const { return failed_line_; }
+  const std::string& FailedText() const { return failed_text_; }
+
+ private:
+  bool TakeLinks(std::string& line, bool may_continue);
+  bool Fail(DecodedText::Failure failure, const std::string& line);
+
+  // By link code (the two bytes as one number): the first line holding its destination mark.
+  std::unordered_map<std::uint16_t, std::int32_t> first_destination_;
+  std::int32_t noted_lines_ = 0;
+  std::int32_t line_number_ = 0;  // lines decoded so far
+  std::int32_t pending_line_ = 0;
+  std::string pending_code_;
+  LinkTable links_;
+  DecodedText::Failure failure_ = DecodedText::Failure::kNone;
+  std::int32_t failed_line_ = 0;
+  std::string failed_text_;
+};
 
 // True when the line is the end-of-text marker exactly, or with trailing blanks when
 // allow_trailing_blanks is set (the page display stops at both; only the exact one ends the main

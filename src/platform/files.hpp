@@ -31,6 +31,9 @@ inline constexpr int kPathNotFound = 76;
 
 // The error number for a system errno value.
 int ErrorCodeFromErrno(int err);
+// The same for a failure on `name`: a missing file whose directory is missing too is a missing
+// path (76), not a missing file (53).
+int ErrorCodeFromErrno(int err, const std::string& name);
 
 class FileError : public std::runtime_error {
  public:
@@ -105,8 +108,9 @@ class OutputFile {
   void FlushBuffer();
 
   int fd_ = -1;
-  std::string name_;
-  std::string temp_name_;
+  std::string name_;       // as given, for messages
+  std::string target_;     // the file replaced at Commit() (the case-blind match, links followed)
+  std::string temp_name_;  // a hidden file in the target's directory
   std::string buffer_;
 };
 

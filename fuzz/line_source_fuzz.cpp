@@ -1,0 +1,103 @@
+// Reads arbitrary bytes as a text file through the block reader, the line index and the line
+// window, and checks them against a plain reading of the same bytes: lines are exactly the text
+// before each CR LF (stopping at a Ctrl+Z that starts a 4096-byte block, when asked), the index
+// gives every line's start, and a window filled anywhere holds the lines it says it holds.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/line_source.hpp"
+
+namespace {
+
+struct Line {
+  std::int64_t start;
+  std::string text;
+};
+
+std::vector<Line> PlainLines(std::string_view bytes, bool stop_at_ctrl_z) {
+  std::size_t end = bytes.size();
+  if (stop_at_ctrl_z) {
+    for (std::size_t block = 0; block < bytes.size(); block += lexi::kBlockSize) {
+      if (bytes[block] == 26) {
+        end = block;
+        break;
+      }
+    }
+  }
+  std::vector<Line> lines;
+  std::size_t start = 0;
+  for (std::size_t at = 1; at < end; ++at) {
+    if (bytes[at] == '\n' && bytes[at - 1] == '\r' && at - 1 >= start) {
+      lines.push_back(
+          {static_cast<std::int64_t>(start), std::string(bytes.substr(start, at - 1 - start))});
+      start = at + 1;
+    }
+  }
+  return lines;
+}
+
+std::string Fitted(std::string_view text, bool fixed_width) {
+  std::string slot(text);
+  if (fixed_width) slot.resize(lexi::LineWindow::kLineWidth, ' ');
+  return slot;
+}
+
+const std::string& FilePath() {
+  static const std::string path = (std::filesystem::temp_directory_path() /
+                                   ("lexi-line-source-fuzz-" + std::to_string(getpid())))
+                                      .string();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  {
+    std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  for (const bool stop_at_ctrl_z : {false, true}) {
+    const std::vector<Line> expected = PlainLines(bytes, stop_at_ctrl_z);
+    lexi::files::InputFile file(FilePath());
+    lexi::BlockLineReader reader(file, stop_at_ctrl_z);
+    lexi::LineIndex index;
+    std::string_view line;
+    std::size_t count = 0;
+    while (reader.Next(line)) {
+      if (count >= expected.size() || line != expected[count].text ||
+          reader.LineStart() != expected[count].start)
+        std::abort();
+      index.Add(reader.LineStart());
+      ++count;
+    }
+    if (count != expected.size()) std::abort();
+
+    // A refill counts its blocks from the line it starts at, so a Ctrl+Z may end it where the
+    // whole reading went on; the window is compared only where no Ctrl+Z can interfere.
+    if (stop_at_ctrl_z && bytes.find('\x1a') != std::string_view::npos) continue;
+    const auto line_count = static_cast<std::int32_t>(count);
+    for (const bool fixed_width : {false, true}) {
+      lexi::LineWindow window(3, fixed_width);
+      for (std::int32_t top = 0; top < line_count; top += 1 + line_count / 4) {
+        window.CentreOn(top, line_count);
+        if (window.FirstLine() < 1 || window.LastLine() > line_count ||
+            window.LastLine() - window.FirstLine() + 1 > window.Capacity())
+          std::abort();
+        window.Fill(file, index, stop_at_ctrl_z);
+        for (std::int32_t n = window.FirstLine(); n <= window.LastLine(); ++n) {
+          if (window.Line(n) != Fitted(expected[static_cast<std::size_t>(n - 1)].text, fixed_width))
+            std::abort();
+        }
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,129 @@
+// Turning an encoded text file back into text lines and a link table. The file may have been edited
+// by hand, so the marks are taken as they come: destination marks are dropped from every line, a
+// link is a start mark and the first end mark after it, and a link left open at a line end goes on
+// into the next line when that line's first mark is an end mark. A link's destination is the first
+// line holding a destination mark with its code; one pass before decoding notes that line for every
+// code, which finds the same line as searching the file again for each link would.
+#include "common/document.hpp"
+
+namespace lexi {
+namespace {
+
+std::uint16_t CodeKey(char low, char high) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(low) * 256 +
+                                    static_cast<unsigned char>(high));
+}
+
+// The line with every destination mark (the byte 2 and the two bytes after it) taken out.
+std::string WithoutDestinationMarks(std::string_view encoded) {
+  std::string line;
+  line.reserve(encoded.size());
+  for (std::size_t p = 0; p < encoded.size();) {
+    if (encoded[p] == kDestinationMark) {
+      p += 3;
+    } else {
+      line += encoded[p++];
+    }
+  }
+  return line;
+}
+
+// How many text characters lie in line[from, to): start marks inside a link word (another link
+// starting within it) are not part of the word's columns.
+std::size_t TextCharacters(const std::string& line, std::size_t from, std::size_t to) {
+  std::size_t count = 0;
+  for (std::size_t p = from; p < to;) {
+    if (line[p] == kStartMark) {
+      p += 3;
+    } else {
+      ++count;
+      ++p;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+EncodedTextDecoder::EncodedTextDecoder() = default;
+
+void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
+  ++noted_lines_;
+  // Every byte 2 with two bytes after it, wherever it stands, is a mark a search would find.
+  for (std::size_t p = 0; p + 2 < encoded_line.size(); ++p) {
+    if (encoded_line[p] != kDestinationMark) continue;
+    first_destination_.try_emplace(CodeKey(encoded_line[p + 1], encoded_line[p + 2]), noted_lines_);
+  }
+}
+
+bool EncodedTextDecoder::Fail(DecodedText::Failure failure, const std::string& line) {
+  failure_ = failure;
+  failed_line_ = line_number_;
+  failed_text_ = line;
+  return false;
+}
+
+bool EncodedTextDecoder::TakeLinks(std::string& line, bool may_continue) {
+  for (bool first_round = true;; first_round = false) {
+    std::size_t s = line.find(kStartMark);
+    std::size_t e = line.find(kEndMark);
+    // The link left open on the line before goes on here only when this line ends it before any
+    // link of its own begins; after that, a stray end mark is just a character.
+    if (first_round && may_continue && e != std::string::npos &&
+        (s == std::string::npos || e < s)) {
+      line.insert(0, std::string(1, kStartMark) + pending_code_);
+      s = 0;
+    }
+    if (s == std::string::npos) return true;
+    if (links_.size() >= static_cast<std::size_t>(kMaxLinks))
+      return Fail(DecodedText::Failure::kTooManyLinks, line);
+    std::string code = line.substr(s + 1, 2);
+    line.erase(s, 3);
+    e = line.find(kEndMark);
+    bool ends_here = e != std::string::npos;
+    if (!ends_here) {
+      e = line.size();
+      pending_line_ = line_number_;
+      pending_code_ = code;
+    }
+    std::size_t word = e > s ? TextCharacters(line, s, e) : 0;
+    if (word == 0) return Fail(DecodedText::Failure::kStartWithoutEnd, line);
+    if (ends_here) line.erase(e, 1);
+    if (code.size() < 2) continue;
+    auto destination = first_destination_.find(CodeKey(code[0], code[1]));
+    if (destination == first_destination_.end()) continue;  // dropped, its marks already gone
+    links_.push_back({line_number_, static_cast<std::int16_t>(s + 1),
+                      static_cast<std::int16_t>(s + word), destination->second - 1});
+  }
+}
+
+bool EncodedTextDecoder::DecodeLine(std::string_view encoded_line, std::string& text) {
+  if (failure_ != DecodedText::Failure::kNone) return false;
+  ++line_number_;
+  bool may_continue = pending_line_ != 0 && pending_line_ == line_number_ - 1;
+  pending_line_ = 0;
+  text = WithoutDestinationMarks(encoded_line);
+  if (!TakeLinks(text, may_continue)) return false;
+  if (text.size() > static_cast<std::size_t>(kMaxLineLength))
+    return Fail(DecodedText::Failure::kLineTooLong, text);
+  return true;
+}
+
+DecodedText DecodeEncodedLines(std::span<const std::string> encoded_lines) {
+  EncodedTextDecoder decoder;
+  for (const std::string& line : encoded_lines) decoder.NoteDestinations(line);
+  DecodedText result;
+  result.lines.reserve(encoded_lines.size());
+  std::string text;
+  for (const std::string& line : encoded_lines) {
+    if (!decoder.DecodeLine(line, text)) break;
+    result.lines.push_back(text);
+  }
+  result.links = decoder.Links();
+  result.failure = decoder.Failure();
+  result.failed_line = decoder.FailedLine();
+  result.failed_text = decoder.FailedText();
+  return result;
+}
+
+}  // namespace lexi

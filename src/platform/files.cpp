@@ -1,0 +1,379 @@
+// POSIX file services. Names the programs form are DOS-style upper case; files made on this machine
+// are often lower case, so a name that does not exist exactly is looked up case-blind in its
+// directory before anything is opened, created, renamed or removed. Writes go to a temporary file
+// beside the target that replaces it only once it is complete and on the disk.
+#include "platform/files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace lexi::files {
+namespace {
+
+constexpr std::size_t kWriteChunk = 64 * 1024;
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameBlind(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// DOS wildcards, case-blind: "*" any run, "?" one character.
+bool GlobBlind(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// As DOS matched: a pattern ending in ".*" also takes names without any extension ("*.*" is all).
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  if (GlobBlind(pattern, name)) return true;
+  if (pattern.ends_with(".*") && name.find('.') == std::string_view::npos)
+    return GlobBlind(pattern.substr(0, pattern.size() - 2), name);
+  return false;
+}
+
+bool PathExists(const std::string& name) {
+  struct stat info;
+  return ::lstat(name.c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& name) {
+  struct stat info;
+  return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The directory part of a name ("" when it has none) and its last component.
+std::pair<std::string, std::string> SplitName(const std::string& name) {
+  std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return {"", name};
+  return {name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+// Where the name's directory lies, "." for a bare name.
+std::string DirectoryOf(const std::string& name) {
+  auto [directory, last] = SplitName(name);
+  return directory.empty() ? "." : directory;
+}
+
+[[noreturn]] void Fail(int err, const std::string& name, const char* action) {
+  throw FileError(ErrorCodeFromErrno(err, name), name,
+                  std::string(action) + " " + name + ": " + std::strerror(err));
+}
+
+// The mode a newly created file gets: what open() would give with the current umask.
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& name) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, name, "cannot write");
+    }
+    if (written == 0) Fail(ENOSPC, name, "cannot write");
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// The file a write to `name` must end up in: the case-blind match, followed through symbolic links
+// so that replacing it keeps the link.
+std::string WriteTarget(const std::string& name) {
+  std::string target = Resolve(name);
+  struct stat info;
+  if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char* real = ::realpath(target.c_str(), nullptr);
+    if (real != nullptr) {
+      target = real;
+      std::free(real);
+    }
+  }
+  return target;
+}
+
+}  // namespace
+
+int ErrorCodeFromErrno(int err) {
+  switch (err) {
+    case ENOENT:
+      return error::kFileNotFound;
+    case ENOTDIR:
+      return error::kPathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return error::kDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return error::kPermissionDenied;
+    case EMFILE:
+    case ENFILE:
+      return error::kTooManyFiles;
+    case EIO:
+      return error::kDeviceIo;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EISDIR:
+      return error::kBadFileName;
+    default:
+      return error::kPathFileAccess;
+  }
+}
+
+int ErrorCodeFromErrno(int err, const std::string& name) {
+  if (err == ENOENT && !IsDirectory(Resolve(DirectoryOf(name)))) return error::kPathNotFound;
+  return ErrorCodeFromErrno(err);
+}
+
+std::string Resolve(const std::string& name) {
+  if (name.empty() || PathExists(name)) return name;
+  auto [directory, last] = SplitName(name);
+  if (last.empty()) return name;
+  std::string search_in = directory;
+  if (!directory.empty() && directory != "/" && !PathExists(directory)) {
+    // The directory itself may differ in case: resolve it without its trailing "/".
+    search_in = Resolve(directory.substr(0, directory.size() - 1)) + "/";
+  }
+  DIR* dir = ::opendir(search_in.empty() ? "." : search_in.c_str());
+  if (dir == nullptr) return name;
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (SameBlind(entry->d_name, last)) {
+      found = search_in + entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found.empty() ? name : found;
+}
+
+bool Exists(const std::string& name) {
+  struct stat info;
+  return ::stat(Resolve(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<std::string> List(std::string_view pattern) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) Fail(errno, ".", "cannot list");
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.' || !MatchesPattern(pattern, name)) continue;
+    struct stat info;
+    if (::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// --- InputFile
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      position_(std::exchange(other.position_, 0)),
+      name_(std::move(other.name_)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    position_ = std::exchange(other.position_, 0);
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+void InputFile::Open(const std::string& name) {
+  Close();
+  std::string path = Resolve(name);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail(errno, name, "cannot open");
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    Fail(EISDIR, name, "cannot open");
+  }
+  fd_ = fd;
+  position_ = 0;
+  name_ = name;
+}
+
+void InputFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  position_ = 0;
+}
+
+std::size_t InputFile::Read(void* buffer, std::size_t size) {
+  if (fd_ < 0) Fail(EBADF, name_, "cannot read");
+  while (true) {
+    ssize_t got = ::read(fd_, buffer, size);
+    if (got >= 0) {
+      position_ += got;
+      return static_cast<std::size_t>(got);
+    }
+    if (errno != EINTR) Fail(errno, name_, "cannot read");
+  }
+}
+
+std::string InputFile::ReadAll() {
+  std::string bytes;
+  char chunk[kWriteChunk];
+  while (std::size_t got = Read(chunk, sizeof chunk)) bytes.append(chunk, got);
+  return bytes;
+}
+
+void InputFile::Seek(std::int64_t position) {
+  if (fd_ < 0) Fail(EBADF, name_, "cannot seek in");
+  off_t at = ::lseek(fd_, static_cast<off_t>(position), SEEK_SET);
+  if (at < 0) Fail(errno, name_, "cannot seek in");
+  position_ = at;
+}
+
+std::int64_t InputFile::Size() const {
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) Fail(fd_ < 0 ? EBADF : errno, name_, "cannot measure");
+  return info.st_size;
+}
+
+// --- OutputFile
+
+OutputFile::~OutputFile() {
+  Abandon();
+}
+
+void OutputFile::Create(const std::string& name) {
+  Abandon();
+  std::string target = WriteTarget(name);
+  struct stat info;
+  if (::stat(target.c_str(), &info) == 0) {
+    // Replacing by rename would get round a directory or a write-protected file: refuse as a
+    // direct write would.
+    if (S_ISDIR(info.st_mode)) Fail(EISDIR, name, "cannot create");
+    if (::access(target.c_str(), W_OK) != 0) Fail(errno, name, "cannot create");
+  }
+  std::string pattern = SplitName(target).first + ".lexi-save-XXXXXX";
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) Fail(errno, name, "cannot create");
+  fd_ = fd;
+  name_ = name;
+  target_ = target;
+  temp_name_ = pattern;
+  buffer_.clear();
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  if (fd_ < 0) Fail(EBADF, name_, "cannot write");
+  buffer_.append(bytes);
+  if (buffer_.size() >= kWriteChunk) FlushBuffer();
+}
+
+void OutputFile::FlushBuffer() {
+  WriteAll(fd_, buffer_, name_);
+  buffer_.clear();
+}
+
+void OutputFile::Commit() {
+  if (fd_ < 0) Fail(EBADF, name_, "cannot write");
+  try {
+    FlushBuffer();
+    struct stat old;
+    if (::stat(target_.c_str(), &old) == 0) {
+      if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+        // Only the owner's group or root may keep a foreign owner; the file stays the writer's.
+      }
+      if (::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno, name_, "cannot write");
+    } else if (::fchmod(fd_, NewFileMode()) != 0) {
+      Fail(errno, name_, "cannot write");
+    }
+    if (::fsync(fd_) != 0) Fail(errno, name_, "cannot write");
+    int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) Fail(errno, name_, "cannot write");
+    if (::rename(temp_name_.c_str(), target_.c_str()) != 0) Fail(errno, name_, "cannot write");
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+  temp_name_.clear();
+  buffer_.clear();
+  // The rename itself is on the disk once the directory is.
+  int dir = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void OutputFile::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_name_.empty()) ::unlink(temp_name_.c_str());
+  temp_name_.clear();
+  buffer_.clear();
+}
+
+// --- Whole files
+
+std::string ReadWholeFile(const std::string& name) {
+  return InputFile(name).ReadAll();
+}
+
+void WriteWholeFile(const std::string& name, std::string_view bytes) {
+  OutputFile out(name);
+  out.Write(bytes);
+  out.Commit();
+}
+
+void Remove(const std::string& name) {
+  if (::unlink(Resolve(name).c_str()) != 0 && errno != ENOENT) Fail(errno, name, "cannot delete");
+}
+
+void Rename(const std::string& from, const std::string& to) {
+  std::string source = Resolve(from);
+  if (::rename(source.c_str(), WriteTarget(to).c_str()) != 0) Fail(errno, from, "cannot rename");
+}
+
+void Copy(const std::string& from, const std::string& to) {
+  InputFile in(from);
+  OutputFile out(to);
+  char chunk[kWriteChunk];
+  while (std::size_t got = in.Read(chunk, sizeof chunk)) out.Write(std::string_view(chunk, got));
+  out.Commit();
+}
+
+}  // namespace lexi::files

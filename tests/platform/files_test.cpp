@@ -1,0 +1,271 @@
+#include "platform/files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+
+namespace lexi::files {
+namespace {
+
+using testing::TempDir;
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Names of every entry in the current directory, hidden ones included.
+std::vector<std::string> AllEntries() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  return Sorted(names);
+}
+
+TEST(Resolve, ExactNameFirstThenCaseBlindInItsDirectory) {
+  TempDir dir;
+  dir.Write("chap1.LXF", "a");
+  dir.Write("Both.txt", "b");
+  dir.Write("BOTH.TXT", "c");
+  std::filesystem::create_directory("Docs");
+  dir.Write("Docs/guide.txt", "d");
+  EXPECT_EQ(Resolve("CHAP1.LXF"), "chap1.LXF");
+  EXPECT_EQ(Resolve("chap1.LXF"), "chap1.LXF");
+  EXPECT_EQ(Resolve("BOTH.TXT"), "BOTH.TXT");  // an exact match wins
+  EXPECT_EQ(Resolve("Docs/GUIDE.TXT"), "Docs/guide.txt");
+  EXPECT_EQ(Resolve("DOCS/GUIDE.TXT"), "Docs/guide.txt");
+  EXPECT_EQ(Resolve(dir.Path().string() + "/CHAP1.lxf"), dir.Path().string() + "/chap1.LXF");
+  EXPECT_EQ(Resolve("MISSING.LXF"), "MISSING.LXF");
+  EXPECT_EQ(Resolve("NODIR/CHAP1.LXF"), "NODIR/CHAP1.LXF");
+  EXPECT_TRUE(Exists("CHAP1.LXF"));
+  EXPECT_FALSE(Exists("DOCS"));  // a directory is no file
+  EXPECT_EQ(ReadWholeFile("docs/Guide.Txt"), "d");
+}
+
+TEST(List, MatchesCaseBlindAndLeavesOutHiddenAndNonRegularEntries) {
+  TempDir dir;
+  for (const char* name : {"a.LXF", "book.lxf", "notes.txt", "README", ".hidden.LXF", "x.lxf.bak"})
+    dir.Write(name, "");
+  std::filesystem::create_directory("dir.LXF");
+  std::filesystem::create_symlink("book.lxf", "link.LXF");
+  std::filesystem::create_symlink("nowhere", "broken.LXF");
+  EXPECT_EQ(Sorted(List("*.LXF")), (std::vector<std::string>{"a.LXF", "book.lxf", "link.LXF"}));
+  EXPECT_EQ(Sorted(List("*.*")), (std::vector<std::string>{"README", "a.LXF", "book.lxf",
+                                                           "link.LXF", "notes.txt", "x.lxf.bak"}));
+  EXPECT_EQ(Sorted(List("*.ETF")), std::vector<std::string>{});
+  EXPECT_EQ(Sorted(List("?.lxf")), std::vector<std::string>{"a.LXF"});
+}
+
+TEST(List, KeepsTheDirectoryOrder) {
+  TempDir dir;
+  for (int i = 0; i < 20; ++i) dir.Write("f" + std::to_string(i) + ".LXF", "");
+  std::vector<std::string> expected;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    expected.push_back(entry.path().filename().string());
+  EXPECT_EQ(List("*.LXF"), expected);
+}
+
+TEST(InputFile, ReadsSeeksAndMeasures) {
+  TempDir dir;
+  dir.Write("Text.TXT", "0123456789");
+  InputFile in("TEXT.TXT");
+  EXPECT_EQ(in.Size(), 10);
+  char buffer[4];
+  EXPECT_EQ(in.Read(buffer, 4), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "0123");
+  EXPECT_EQ(in.Position(), 4);
+  in.Seek(8);
+  EXPECT_EQ(in.ReadAll(), "89");
+  EXPECT_EQ(in.Read(buffer, 4), 0u);
+  InputFile moved(std::move(in));
+  EXPECT_TRUE(moved.IsOpen());
+  EXPECT_FALSE(in.IsOpen());
+}
+
+int OpenFailure(const std::string& name) {
+  try {
+    InputFile in(name);
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Name(), name);
+    return e.Code();
+  }
+  return 0;
+}
+
+TEST(InputFile, OpenFailuresCarryTheirErrorNumber) {
+  TempDir dir;
+  dir.Write("plain.txt", "");
+  std::filesystem::create_directory("sub");
+  EXPECT_EQ(OpenFailure("NONE.TXT"), error::kFileNotFound);
+  EXPECT_EQ(OpenFailure("nodir/NONE.TXT"), error::kPathNotFound);
+  EXPECT_EQ(OpenFailure("plain.txt/x"), error::kPathNotFound);
+  EXPECT_EQ(OpenFailure("sub"), error::kBadFileName);
+  EXPECT_EQ(OpenFailure(std::string(5000, 'n')), error::kBadFileName);
+}
+
+TEST(ErrorCodeFromErrno, MapsSystemErrors) {
+  struct Case {
+    int err, code;
+  };
+  for (Case c : {Case{ENOENT, 53}, Case{ENOTDIR, 76}, Case{ENOSPC, 61}, Case{EDQUOT, 61},
+                 Case{EACCES, 70}, Case{EPERM, 70}, Case{EROFS, 70}, Case{EMFILE, 67},
+                 Case{ENFILE, 67}, Case{EIO, 57}, Case{ENAMETOOLONG, 64}, Case{EINVAL, 64},
+                 Case{EISDIR, 64}, Case{EFBIG, 61}, Case{EBUSY, 75}})
+    EXPECT_EQ(ErrorCodeFromErrno(c.err), c.code) << "errno " << c.err;
+}
+
+TEST(OutputFile, CommitReplacesTheFileKeepingItsPermissions) {
+  TempDir dir;
+  dir.Write("doc.lxf", "old");
+  ::chmod("doc.lxf", 0640);
+  {
+    OutputFile out("DOC.LXF");  // writes over the case-blind match
+    out.Write("new ");
+    out.Write(std::string(100000, 'x'));  // past the buffer
+    EXPECT_EQ(dir.Read("doc.lxf"), "old");
+    out.Commit();
+  }
+  EXPECT_EQ(dir.Read("doc.lxf"), "new " + std::string(100000, 'x'));
+  EXPECT_FALSE(dir.Exists("DOC.LXF"));
+  struct stat info;
+  ASSERT_EQ(::stat("doc.lxf", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(AllEntries(), std::vector<std::string>{"doc.lxf"});
+}
+
+TEST(OutputFile, NewFileGetsTheUsualPermissions) {
+  TempDir dir;
+  mode_t old_mask = ::umask(022);
+  WriteWholeFile("NEW.LXF", "x\r\n");
+  ::umask(old_mask);
+  struct stat info;
+  ASSERT_EQ(::stat("NEW.LXF", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(dir.Read("NEW.LXF"), "x\r\n");
+}
+
+TEST(OutputFile, AnUnfinishedWriteLeavesTheOldFile) {
+  TempDir dir;
+  dir.Write("DOC.LXF", "old");
+  {
+    OutputFile out("DOC.LXF");
+    out.Write(std::string(200000, 'y'));
+  }  // never committed, as when a later step fails
+  EXPECT_EQ(dir.Read("DOC.LXF"), "old");
+  OutputFile out("DOC.LXF");
+  out.Write("z");
+  out.Abandon();
+  EXPECT_EQ(dir.Read("DOC.LXF"), "old");
+  EXPECT_EQ(AllEntries(), std::vector<std::string>{"DOC.LXF"});
+}
+
+TEST(OutputFile, WritesThroughASymbolicLink) {
+  TempDir dir;
+  dir.Write("real.txt", "old");
+  std::filesystem::create_symlink("real.txt", "LINK.TXT");
+  WriteWholeFile("LINK.TXT", "new");
+  EXPECT_TRUE(std::filesystem::is_symlink("LINK.TXT"));
+  EXPECT_EQ(dir.Read("real.txt"), "new");
+}
+
+int CreateFailure(const std::string& name) {
+  try {
+    OutputFile out(name);
+    out.Write("data");
+    out.Commit();
+  } catch (const FileError& e) {
+    return e.Code();
+  }
+  return 0;
+}
+
+TEST(OutputFile, CreateFailuresCarryTheirErrorNumber) {
+  TempDir dir;
+  std::filesystem::create_directory("sub");
+  EXPECT_EQ(CreateFailure("nodir/A.LXF"), error::kPathNotFound);
+  EXPECT_EQ(CreateFailure("sub"), error::kBadFileName);
+  EXPECT_EQ(AllEntries(), std::vector<std::string>{"sub"});
+}
+
+TEST(OutputFile, WriteProtectionIsRespected) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  TempDir dir;
+  dir.Write("ro.lxf", "old");
+  ::chmod("ro.lxf", 0444);
+  EXPECT_EQ(CreateFailure("RO.LXF"), error::kPermissionDenied);
+  EXPECT_EQ(dir.Read("ro.lxf"), "old");
+  std::filesystem::create_directory("locked");
+  ::chmod("locked", 0555);
+  EXPECT_EQ(CreateFailure("locked/A.LXF"), error::kPermissionDenied);
+}
+
+// A file size limit makes the write fail part-way, as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit old_;
+  sighandler_t previous_handler_;
+};
+
+TEST(OutputFile, AWriteFailingPartWayLeavesTheOldFile) {
+  TempDir dir;
+  dir.Write("DOC.ETF", "old");
+  int code = 0;
+  {
+    FileSizeLimit limit(100000);
+    try {
+      OutputFile out("doc.etf");
+      for (int i = 0; i < 10; ++i) out.Write(std::string(50000, 'x'));
+      out.Commit();
+    } catch (const FileError& e) {
+      code = e.Code();
+    }
+  }
+  EXPECT_EQ(code, error::kDiskFull);
+  EXPECT_EQ(dir.Read("DOC.ETF"), "old");
+  EXPECT_EQ(AllEntries(), std::vector<std::string>{"DOC.ETF"});
+}
+
+TEST(FileHelpers, RemoveRenameAndCopy) {
+  TempDir dir;
+  dir.Write("text.txt", "abc");
+  Copy("TEXT.TXT", "TEXT.bfx");
+  EXPECT_EQ(dir.Read("TEXT.bfx"), "abc");
+  Rename("TEXT.TXT", "moved.txt");
+  EXPECT_FALSE(dir.Exists("text.txt"));
+  EXPECT_EQ(dir.Read("moved.txt"), "abc");
+  Remove("MOVED.TXT");
+  EXPECT_FALSE(dir.Exists("moved.txt"));
+  EXPECT_NO_THROW(Remove("MOVED.TXT"));  // missing is no error
+  try {
+    Rename("MISSING", "other");
+    FAIL();
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Code(), error::kFileNotFound);
+  }
+}
+
+}  // namespace
+}  // namespace lexi::files
