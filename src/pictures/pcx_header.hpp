@@ -1,0 +1,31 @@
+// Picture classification and palette loading from the header buffer that PcxOpen filled: which
+// display mode a picture gets and which colours the display shows it in.
+#pragma once
+
+#include <string>
+
+#include "pictures/pcx_library.hpp"
+
+namespace lexi::pictures {
+
+// Picture kinds and the display mode each is shown in.
+namespace picture_kind {
+inline constexpr int k16Colour350 = 5;  // 16 colours, at most 350 rows: 640 x 350
+inline constexpr int k16Colour480 = 8;  // 16 colours, more than 350 rows: 640 x 480
+inline constexpr int k256Colour = 9;    // 8 bits a pixel, any size: 320 x 200
+}  // namespace picture_kind
+
+// The kind of the picture whose header is in the buffer.
+int PcxKind(const std::string& buffer);
+// The BIOS video mode a kind is shown in.
+int ModeOfKind(int kind);
+
+// Whether the palette is loaded whatever the picture's Version (the reader) or only for Versions 2
+// and 5, the ones that carry a palette, leaving the mode's colours otherwise (the generator).
+enum class PaletteVersionTest { kNone, kVersion2Or5 };
+
+// Loads the picture's palette into the display; called after the display mode is set.
+void PcxPalette(PcxLibrary& library, const std::string& buffer, int kind,
+                PaletteVersionTest test = PaletteVersionTest::kNone);
+
+}  // namespace lexi::pictures
