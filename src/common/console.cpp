@@ -93,8 +93,16 @@ void Console::ShowBottomLine(std::string_view message) {
   platform_.Screen().Scroll(0, false, kScreenRows, 1, kScreenRows, kScreenCols, MakeAttr(14, 0));
   Locate(kScreenRows, 1);
   ShowCursor(false);
-  Locate(kScreenRows, BottomColumn(static_cast<int>(message.size())));
-  Print(message);
+  // A long file name can make a message wider than the row; printing it whole would wrap and
+  // scroll the page, so its middle gives way and both ends, the instruction above all, stay.
+  std::string fitted(message);
+  if (fitted.size() > static_cast<std::size_t>(kScreenCols)) {
+    constexpr std::size_t kTail = 40;
+    fitted =
+        fitted.substr(0, kScreenCols - 3 - kTail) + "..." + fitted.substr(fitted.size() - kTail);
+  }
+  Locate(kScreenRows, std::max(1, BottomColumn(static_cast<int>(fitted.size()))));
+  Print(fitted);
   const bool nothing_to_go_back_to = back_depth_ != nullptr && *back_depth_ == 0;
   if (nothing_to_go_back_to && message.find("p <B>a") != std::string_view::npos) {
     SelectGrey();
@@ -157,7 +165,13 @@ std::string Console::ReadLine(int max_length) {
       platform_.Bell();
       continue;
     }
-    if (Col() > kScreenCols) NewLine();
+    if (Col() > kScreenCols) {
+      // On the last row the line break scrolls the screen: what was typed moves up with it.
+      if (Row() == kScreenRows) {
+        for (auto& place : places) --place.first;
+      }
+      NewLine();
+    }
     places.emplace_back(Row(), Col());
     typed.push_back(static_cast<char>(key.code));
     Print(std::string_view(&typed.back(), 1));

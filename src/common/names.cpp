@@ -71,7 +71,7 @@ std::string ControlForReader(std::string_view typed) {
 
 std::string ControlForTypedEncoded(std::string_view typed) {
   std::string name(typed);
-  if (name.find('.') == std::string::npos) name += ".ETF";
+  if (name.find('.', RelativePrefixLength(name)) == std::string::npos) name += ".ETF";
   return Upper(DropLastThree(name)) + "LXF";
 }
 

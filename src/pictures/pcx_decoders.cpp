@@ -20,6 +20,11 @@ std::uint8_t LeftPixelsMask(int pixels) {
 
 void PcxLibrary::PcxDrawPlanar(int page) {
   if (!file_.IsOpen()) return;
+  // A 256-colour header may carry any plane count; planar decoding knows one to four planes.
+  if (header_.nplanes < 1 || header_.nplanes > 4) {
+    file_.Close();
+    return;
+  }
   GraphicsRegisters& regs = display_.Registers();
   regs.map_mask = 0x0F;
   regs.enable_set_reset = 0;

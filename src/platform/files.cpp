@@ -110,9 +110,16 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
 }
 
 // The file a write to `name` must end up in: the case-blind match, followed through symbolic links
-// so that replacing it keeps the link.
+// so that replacing it keeps the link. A new file goes into its directory as that exists, whatever
+// the case of the directory in the name.
 std::string WriteTarget(const std::string& name) {
   std::string target = Resolve(name);
+  if (target == name && !PathExists(name)) {
+    auto [directory, last] = SplitName(name);
+    if (directory.size() > 1 && !last.empty()) {
+      target = Resolve(directory.substr(0, directory.size() - 1)) + "/" + last;
+    }
+  }
   struct stat info;
   if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
     char* real = ::realpath(target.c_str(), nullptr);
@@ -156,7 +163,12 @@ int ErrorCodeFromErrno(int err) {
 }
 
 int ErrorCodeFromErrno(int err, const std::string& name) {
-  if (err == ENOENT && !IsDirectory(Resolve(DirectoryOf(name)))) return error::kPathNotFound;
+  if (err == ENOENT) {
+    // Resolve looks a name up case-blind only without its trailing "/".
+    std::string directory = DirectoryOf(name);
+    if (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    if (!IsDirectory(Resolve(directory))) return error::kPathNotFound;
+  }
   return ErrorCodeFromErrno(err);
 }
 

@@ -74,6 +74,18 @@ TEST(ConsoleBottomLine, MonochromeMessagesAreWhiteButTheRowIsClearedYellow) {
   EXPECT_EQ(f.Screen().At(25, 1).attr, MakeAttr(14, 0));
 }
 
+TEST(ConsoleBottomLine, AMessageWiderThanTheRowKeepsItsEndsAndNeverScrolls) {
+  Fixture f(kReaderStyle);
+  f.platform.Screen().Write(1, 1, "first row", MakeAttr(15, 0));
+  const std::string name = "FILE " + std::string(70, 'D') + "/GUIDE.LXF";
+  f.console.ShowBottomLine(name + " not found. Press space bar to continue.");
+  EXPECT_EQ(f.Screen().RowTrimmed(1), "first row");
+  const std::string row = f.Screen().Row(25);
+  EXPECT_EQ(row.substr(0, 10), "FILE DDDDD");
+  EXPECT_EQ(row.substr(40), " not found. Press space bar to continue.");
+  EXPECT_NE(row.find("..."), std::string::npos);
+}
+
 TEST(ConsoleWaitForSpace, OnlySpaceGoesOnAndEscEnds) {
   Fixture f(kReaderStyle);
   f.platform.Type("xq\r").PressExtended(scan::kDown).Type(" ");
@@ -251,6 +263,19 @@ TEST(ConsoleReadLine, EditsEchoesAndLimits) {
   h.platform.Type(std::string(300, 'z') + "\r");
   EXPECT_EQ(h.console.ReadLine().size(), 254u);
   EXPECT_EQ(h.platform.BellCount(), 46);
+}
+
+TEST(ConsoleReadLine, BackspaceFindsCharactersMovedUpByTheScroll) {
+  // Typed past column 80 of the last row, the answer scrolls the screen up a line; deleting back
+  // over the wrap must clear the characters where they now stand.
+  Fixture f(kReaderStyle);
+  f.console.Locate(25, 71);
+  f.platform.Type("abcdefghijklmno" + std::string(8, '\b') + "\r");
+  EXPECT_EQ(f.console.ReadLine(), "abcdefg");
+  EXPECT_EQ(f.Screen().Text(24, 71, 10), "abcdefg   ");
+  EXPECT_EQ(f.Screen().RowTrimmed(25), "");
+  EXPECT_EQ(f.console.Row(), 24);
+  EXPECT_EQ(f.console.Col(), 78);
 }
 
 TEST(ConsoleAttributes, ReductionAndBlink) {

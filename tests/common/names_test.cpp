@@ -47,6 +47,8 @@ const NameCase kCases[] = {
     {"typed encoded", ControlForTypedEncoded, "x.etf", "X.LXF"},
     {"typed encoded", ControlForTypedEncoded, "doc.e", "DOLXF"},
     {"typed encoded", ControlForTypedEncoded, "notes.abc", "NOTES.LXF"},
+    {"typed encoded", ControlForTypedEncoded, "./doc", "./DOC.LXF"},
+    {"typed encoded", ControlForTypedEncoded, "../up/doc", "../UP/DOC.LXF"},
     {"encoded at save", EncodedAtSave, "GUIDE.LXF", "GUIDE.ETF"},
     {"encoded for conversion", EncodedForConversion, "doc.txt", "doc.ETF"},
     {"encoded for conversion", EncodedForConversion, "sub.d/doc.txt", "sub.ETF"},

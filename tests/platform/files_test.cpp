@@ -108,6 +108,8 @@ TEST(InputFile, OpenFailuresCarryTheirErrorNumber) {
   std::filesystem::create_directory("sub");
   EXPECT_EQ(OpenFailure("NONE.TXT"), error::kFileNotFound);
   EXPECT_EQ(OpenFailure("nodir/NONE.TXT"), error::kPathNotFound);
+  // The directory is there under another case: the file is what is missing.
+  EXPECT_EQ(OpenFailure("SUB/NONE.TXT"), error::kFileNotFound);
   EXPECT_EQ(OpenFailure("plain.txt/x"), error::kPathNotFound);
   EXPECT_EQ(OpenFailure("sub"), error::kBadFileName);
   EXPECT_EQ(OpenFailure(std::string(5000, 'n')), error::kBadFileName);
@@ -246,6 +248,21 @@ TEST(OutputFile, AWriteFailingPartWayLeavesTheOldFile) {
   EXPECT_EQ(code, error::kDiskFull);
   EXPECT_EQ(dir.Read("DOC.ETF"), "old");
   EXPECT_EQ(AllEntries(), std::vector<std::string>{"DOC.ETF"});
+}
+
+// Formed names are upper case, directories included; a new file still goes into the directory
+// that exists under another case.
+TEST(FileHelpers, NewFilesGoIntoTheDirectoryOfAnotherCase) {
+  TempDir dir;
+  std::filesystem::create_directory("docs");
+  dir.Write("docs/guide.txt", "text");
+  WriteWholeFile("DOCS/GUIDE.ETF", "encoded");
+  EXPECT_EQ(dir.Read("docs/GUIDE.ETF"), "encoded");
+  Rename("DOCS/GUIDE.TXT", "DOCS/GUIDE.bfx");
+  EXPECT_EQ(dir.Read("docs/GUIDE.bfx"), "text");
+  Copy("DOCS/GUIDE.BFX", "DOCS/GUIDE.BAK");
+  EXPECT_EQ(dir.Read("docs/GUIDE.BAK"), "text");
+  EXPECT_EQ(AllEntries(), std::vector<std::string>{"docs"});
 }
 
 TEST(FileHelpers, RemoveRenameAndCopy) {
