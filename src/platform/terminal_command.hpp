@@ -1,0 +1,13 @@
+// Running a command line through the command processor: COMSPEC when it is set, else /bin/sh,
+// given "-c" and the whole line, the way DOS programs hand a line to COMMAND.COM with "/C".
+#pragma once
+
+#include <string>
+
+namespace lexi {
+
+// Runs the command and waits for it, with the terminal as the program left it (the caller hands
+// the terminal over first). Returns the exit status, or -1 when it could not be started.
+int RunThroughShell(const std::string& command_line);
+
+}  // namespace lexi

@@ -1,0 +1,331 @@
+#include "platform/terminal_platform.hpp"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "platform/terminal_command.hpp"
+#include "platform/terminal_keys.hpp"
+#include "platform/terminal_printer.hpp"
+#include "platform/terminal_signals.hpp"
+
+namespace lexi {
+
+namespace {
+
+constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
+                                 BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED;
+
+// The terminfo string capability, or nothing when the terminal has none.
+const char* Capability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+// Where the locale cannot show Unicode: line drawing as ASCII, the rest as "?".
+wchar_t AsciiFallback(std::uint8_t ch) {
+  if (ch >= 32 && ch < 127) return ch;
+  if (ch == 0xB3 || ch == 0xBA) return L'|';
+  if (ch == 0xC4 || ch == 0xCD) return L'-';
+  if ((ch >= 0xB4 && ch <= 0xDA)) return L'+';
+  if ((ch >= 0xB0 && ch <= 0xB2) || (ch >= 0xDB && ch <= 0xDF)) return L'#';
+  if (ch < 32 || ch == 255) return L' ';
+  return L'?';
+}
+
+void WriteToTerminal(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Applies one curses mouse event to the PC button bits (bit 0 left, bit 1 right, bit 2 middle;
+// curses counts left, middle, right).
+int ApplyButtons(int held, mmask_t state) {
+  struct Mapping {
+    mmask_t pressed;
+    mmask_t released;
+    int bit;
+  };
+  static constexpr Mapping kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, 1},
+                                         {BUTTON3_PRESSED, BUTTON3_RELEASED, 2},
+                                         {BUTTON2_PRESSED, BUTTON2_RELEASED, 4}};
+  for (const Mapping& button : kButtons) {
+    if (state & button.pressed) held |= button.bit;
+    if (state & button.released) held &= ~button.bit;
+  }
+  return held;
+}
+
+}  // namespace
+
+TerminalPlatform::TerminalPlatform(PictureSupport pictures) : pictures_(pictures) {
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  input_pad_ = newpad(1, 1);
+  SetUpColors();
+  SetUpKeys();
+  SetUpMouse();
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  if (picture_) WriteToTerminal(PictureRemoval(pictures_));
+  if (input_pad_ != nullptr) delwin(input_pad_);
+}
+
+void TerminalPlatform::SetUpColors() {
+  if (!has_colors() || start_color() != OK) return;
+  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+    depth_ = ColorDepth::kSixteen;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 16; ++fg)
+        init_pair(static_cast<short>(ColorPairOf(fg, bg, depth_)), static_cast<short>(fg),
+                  static_cast<short>(bg));
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    depth_ = ColorDepth::kEight;
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 8; ++fg)
+        if (const int pair = ColorPairOf(fg, bg, depth_); pair != 0)
+          init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+  }
+}
+
+void TerminalPlatform::SetUpKeys() {
+  raw();  // Ctrl+S, Ctrl+Q, Ctrl+C arrive as keys
+  noecho();
+  nonl();  // Enter (13) stays apart from Ctrl+J (10)
+  intrflush(stdscr, FALSE);
+  keypad(input_pad_, TRUE);
+  set_escdelay(25);
+  // Home and End in the forms other terminal settings send them.
+  define_key("\033[1~", KEY_HOME);
+  define_key("\033[4~", KEY_END);
+  define_key("\033[H", KEY_HOME);
+  define_key("\033[F", KEY_END);
+  define_key("\033OH", KEY_HOME);
+  define_key("\033OF", KEY_END);
+  define_key("\033[7~", KEY_HOME);
+  define_key("\033[8~", KEY_END);
+}
+
+void TerminalPlatform::SetUpMouse() {
+  const mmask_t got = mousemask(kMouseEvents, nullptr);
+  mouseinterval(0);  // presses and releases as they come, never merged into clicks
+  SetMouseAvailable(got != 0 && has_mouse());
+}
+
+bool TerminalPlatform::TooSmall() const {
+  return LINES < kScreenRows || COLS < kScreenCols;
+}
+
+void TerminalPlatform::ShowTooSmall() {
+  const std::string message = "Lexitrail needs a terminal of 80 x 25; this one is " +
+                              std::to_string(COLS) + " x " + std::to_string(LINES) +
+                              ". Please enlarge it.";
+  erase();
+  attrset(A_NORMAL);
+  mvaddnstr(0, 0, message.c_str(), std::max(COLS, 1));
+  curs_set(0);
+  shown_cursor_mode_ = 0;
+  refresh();
+  shown_.reset();
+  too_small_shown_ = true;
+}
+
+void TerminalPlatform::PaintCell(int row, int col, const Cell& cell) {
+  const CellLook look = LookOf(cell.attr, depth_);
+  attr_t attributes = A_NORMAL;
+  if (look.bold) attributes |= A_BOLD;
+  if (look.blink) attributes |= A_BLINK;
+  if (look.reverse) attributes |= A_REVERSE;
+  const short pair = static_cast<short>(ColorPairOf(look.fg, look.bg, depth_));
+  const wchar_t text[2] = {
+      utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.ch)) : AsciiFallback(cell.ch), 0};
+  cchar_t shown;
+  setcchar(&shown, text, attributes, pair, nullptr);
+  // The bottom-right cell reports an error (the cursor cannot move on) but is written.
+  mvadd_wch(row - 1, col - 1, &shown);
+}
+
+void TerminalPlatform::PlaceCursor() {
+  const CursorState& cursor = Screen().Cursor();
+  const bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= kScreenRows &&
+                       cursor.col >= 1 && cursor.col <= kScreenCols;
+  // A PC cursor over most of the cell's scan lines is a block; the default is an underline.
+  const bool block = cursor.shape_end - cursor.shape_start >= 4;
+  if (visible) move(cursor.row - 1, cursor.col - 1);
+  const int mode = visible ? (block ? 2 : 1) : 0;
+  if (mode != shown_cursor_mode_) {
+    curs_set(mode);
+    shown_cursor_mode_ = mode;
+  }
+}
+
+void TerminalPlatform::ShapeCursor() {
+  const CursorState& cursor = Screen().Cursor();
+  const int style = cursor.shape_end - cursor.shape_start >= 4 ? 2 : 4;  // steady block, underline
+  if (!cursor.visible || style == shown_cursor_style_) return;
+  // Written after curses has sent its own output, so the shape changes with the cursor.
+  if (const char* set_style = Capability("Ss")) WriteToTerminal(tiparm(set_style, style));
+  shown_cursor_style_ = style;
+}
+
+void TerminalPlatform::Present() {
+  if (picture_) return;
+  if (TooSmall()) {
+    if (!too_small_shown_) ShowTooSmall();
+    return;
+  }
+  if (too_small_shown_) {
+    too_small_shown_ = false;
+    ForgetScreen();
+  }
+  const TextScreen& screen = Screen();
+  // Programs poll the keyboard in their long loops; most polls find nothing new to show.
+  if (shown_ && screen.Generation() == shown_generation_ && screen.Cursor() == shown_cursor_)
+    return;
+  const bool full = !shown_;
+  if (full) shown_.emplace();
+  shown_generation_ = screen.Generation();
+  shown_cursor_ = screen.Cursor();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const Cell& cell = screen.At(row, col);
+      Cell& shown = (*shown_)[row - 1][col - 1];
+      if (!full && shown == cell) continue;
+      PaintCell(row, col, cell);
+      shown = cell;
+    }
+  }
+  PlaceCursor();
+  refresh();
+  ShapeCursor();
+}
+
+void TerminalPlatform::ForgetScreen() {
+  shown_.reset();
+  erase();
+  clearok(curscr, TRUE);
+}
+
+void TerminalPlatform::Bell() {
+  beep();
+}
+
+int TerminalPlatform::DisplayAdapterClass() {
+  return depth_ == ColorDepth::kNone ? 1 : 7;
+}
+
+void TerminalPlatform::FetchInput(bool block) {
+  for (;;) {
+    terminal_signals::ThrowIfPending();
+    if (Drain() || !block) return;
+    Present();  // after a resize
+    WaitForTerminal();
+  }
+}
+
+void TerminalPlatform::WaitForTerminal() {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signals::WakeDescriptor(), POLLIN, 0}};
+  if (::poll(fds, 2, -1) < 0) return;  // a signal: the caller looks at what came
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw TerminalSignal{SIGHUP};
+}
+
+bool TerminalPlatform::Drain() {
+  std::vector<TerminalInput> burst;
+  bool mouse_queued = false;
+  wtimeout(input_pad_, 0);
+  wint_t ch = 0;
+  for (int rc; (rc = wget_wch(input_pad_, &ch)) != ERR;) {
+    if (rc != KEY_CODE_YES) {
+      burst.push_back(TerminalInput::Char(static_cast<char32_t>(ch)));
+    } else if (ch == KEY_RESIZE) {
+      OnResize();
+    } else if (ch == KEY_MOUSE) {
+      mouse_queued = TakeMouseEvents() || mouse_queued;
+    } else {
+      const char* name = keyname(static_cast<int>(ch));
+      burst.push_back(TerminalInput::Function(name != nullptr ? name : ""));
+    }
+  }
+  // Keys typed at the too-small message are dropped: the user cannot see what they would do.
+  if (!picture_ && TooSmall()) return false;
+  const std::vector<Key> keys = DecodeKeys(burst);
+  for (const Key& key : keys) QueueKey(key);
+  return mouse_queued || !keys.empty();
+}
+
+bool TerminalPlatform::TakeMouseEvents() {
+  // curses hands out the newest event first; the PC saw them in order.
+  std::vector<MEVENT> events;
+  MEVENT event{};
+  while (getmouse(&event) == OK) events.push_back(event);
+  std::reverse(events.begin(), events.end());
+  bool queued = false;
+  for (const MEVENT& e : events) {
+    const int held = ApplyButtons(mouse_buttons_, e.bstate);
+    if (held == mouse_buttons_) continue;
+    mouse_buttons_ = held;
+    if (!picture_ && TooSmall()) continue;
+    const int col = std::clamp(e.x, 0, kScreenCols - 1);
+    const int row = std::clamp(e.y, 0, kScreenRows - 1);
+    QueueMouse(MouseEvent{col * 8, row * 8, held});
+    queued = true;
+  }
+  return queued;
+}
+
+void TerminalPlatform::OnResize() {
+  ForgetScreen();
+  too_small_shown_ = false;
+  if (picture_) DrawPicture();
+}
+
+void TerminalPlatform::DrawPicture() {
+  erase();
+  curs_set(0);
+  shown_cursor_mode_ = 0;
+  refresh();
+  const PictureArea area = FitPicture(COLS, LINES, pictures_.cell_width, pictures_.cell_height);
+  WriteToTerminal(RenderPicture(*picture_, pictures_, area, COLORS));
+}
+
+void TerminalPlatform::ShowPicture(const RgbImage& image) {
+  picture_ = image;
+  DrawPicture();
+}
+
+void TerminalPlatform::EndPicture() {
+  if (!picture_) return;
+  WriteToTerminal(PictureRemoval(pictures_));
+  picture_.reset();
+  ForgetScreen();
+  Present();
+}
+
+std::unique_ptr<PrinterSink> TerminalPlatform::OpenPrinter() {
+  return OpenSystemPrinter();
+}
+
+void TerminalPlatform::RunCommand(const std::string& command_line) {
+  def_prog_mode();
+  endwin();
+  if (const char* shape = Capability("Se")) WriteToTerminal(shape);  // the user's own cursor
+  RunThroughShell(command_line);
+  reset_prog_mode();
+  shown_cursor_mode_ = -1;
+  shown_cursor_style_ = -1;
+  ForgetScreen();
+  Present();
+}
+
+}  // namespace lexi

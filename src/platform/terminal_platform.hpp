@@ -1,0 +1,71 @@
+// The terminal backend. The PC screen is drawn from the TextScreen grid at the terminal's top-left
+// corner; a shadow of what the terminal shows lets each wait send only the cells that changed.
+// Input comes through a 1 x 1 pad, so that reading a key never repaints anything by itself (which
+// matters while a picture covers the screen). Only one TerminalPlatform exists at a time: it owns
+// curses between initscr() and endwin().
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/platform.hpp"
+#include "platform/terminal_look.hpp"
+#include "platform/terminal_picture.hpp"
+
+struct _win_st;
+
+namespace lexi {
+
+class TerminalPlatform : public Platform {
+ public:
+  // Takes over the terminal (curses must be initialised already).
+  explicit TerminalPlatform(PictureSupport pictures);
+  ~TerminalPlatform() override;
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  void Bell() override;
+  void Present() override;
+  int DisplayAdapterClass() override;
+  void ShowPicture(const RgbImage& image) override;
+  void EndPicture() override;
+  std::unique_ptr<PrinterSink> OpenPrinter() override;
+  void RunCommand(const std::string& command_line) override;
+
+ protected:
+  void FetchInput(bool block) override;
+
+ private:
+  void SetUpColors();
+  void SetUpKeys();
+  void SetUpMouse();
+  bool TooSmall() const;
+  void ShowTooSmall();
+  void PaintCell(int row, int col, const Cell& cell);
+  void PlaceCursor();
+  void ShapeCursor();
+  void ForgetScreen();
+  // Reads everything waiting; true when a key or a mouse event was queued.
+  bool Drain();
+  bool TakeMouseEvents();
+  void OnResize();
+  void DrawPicture();
+  void WaitForTerminal();
+
+  PictureSupport pictures_;
+  ColorDepth depth_ = ColorDepth::kNone;
+  bool utf8_ = true;
+  _win_st* input_pad_ = nullptr;
+  // What the terminal shows; nothing when it must be painted in full.
+  std::optional<std::array<std::array<Cell, kScreenCols>, kScreenRows>> shown_;
+  std::uint64_t shown_generation_ = 0;
+  CursorState shown_cursor_;
+  int shown_cursor_mode_ = -1;   // curs_set() value last used
+  int shown_cursor_style_ = -1;  // DECSCUSR style last used
+  bool too_small_shown_ = false;
+  int mouse_buttons_ = 0;  // PC button bits held, as the terminal reported them
+  std::optional<RgbImage> picture_;
+};
+
+}  // namespace lexi

@@ -1,0 +1,129 @@
+#include "platform/terminal_signals.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace lexi::terminal_signals {
+
+namespace {
+
+// Signal handlers can reach nothing but static storage, so this one place holds what they need.
+constexpr std::array kTerminationSignals = {SIGTERM, SIGHUP, SIGINT};
+constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+volatile std::sig_atomic_t g_pending = 0;
+int g_wake[2] = {-1, -1};
+char g_reset[512];
+std::size_t g_reset_length = 0;
+struct termios g_shell_modes;
+bool g_installed = false;
+struct sigaction g_previous[kTerminationSignals.size() + kFatalSignals.size()];
+
+void WriteAll(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n <= 0) return;
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Async-signal-safe: write() and tcsetattr() only.
+void EmergencyRestore() {
+  WriteAll(STDOUT_FILENO, g_reset, g_reset_length);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_modes);
+}
+
+extern "C" void OnTermination(int signal) {
+  if (g_pending != 0) {
+    // The program did not come round to ending by itself: restore and go now.
+    EmergencyRestore();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    return;
+  }
+  g_pending = signal;
+  const int saved_errno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g_wake[1], &byte, 1);
+  errno = saved_errno;
+}
+
+extern "C" void OnFatal(int signal) {
+  EmergencyRestore();
+  // SA_RESETHAND put the default action back and SA_NODEFER leaves the signal unblocked, so this
+  // ends the process here, also when the signal was sent rather than caused.
+  ::raise(signal);
+}
+
+void MakeWakePipe() {
+  if (g_wake[0] >= 0) return;
+  if (::pipe(g_wake) != 0) return;
+  for (int fd : g_wake) {
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+  }
+}
+
+}  // namespace
+
+void Install(const std::string& emergency_reset, const termios& shell_modes) {
+  MakeWakePipe();
+  g_reset_length = std::min(emergency_reset.size(), sizeof g_reset);
+  std::memcpy(g_reset, emergency_reset.data(), g_reset_length);
+  g_shell_modes = shell_modes;
+  g_pending = 0;
+
+  std::size_t slot = 0;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnTermination;
+  action.sa_flags = 0;  // no SA_RESTART: the input wait must notice
+  for (int signal : kTerminationSignals) ::sigaction(signal, &action, &g_previous[slot++]);
+  action.sa_handler = OnFatal;
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int signal : kFatalSignals) ::sigaction(signal, &action, &g_previous[slot++]);
+  g_installed = true;
+}
+
+void Uninstall() {
+  if (!g_installed) return;
+  std::size_t slot = 0;
+  for (int signal : kTerminationSignals) ::sigaction(signal, &g_previous[slot++], nullptr);
+  for (int signal : kFatalSignals) ::sigaction(signal, &g_previous[slot++], nullptr);
+  g_installed = false;
+}
+
+int WakeDescriptor() {
+  MakeWakePipe();
+  return g_wake[0];
+}
+
+int Pending() {
+  return g_pending;
+}
+
+void ThrowIfPending() {
+  if (g_pending != 0) throw TerminalSignal{g_pending};
+}
+
+void DieOf(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  std::_Exit(128 + signal);
+}
+
+}  // namespace lexi::terminal_signals

@@ -1,0 +1,36 @@
+// Signals while the terminal is in program mode. A termination signal (SIGTERM, SIGHUP, SIGINT)
+// is noted and wakes the input wait; the backend then ends the program through the normal path,
+// which restores the terminal and lets files being written clean up. A second termination signal
+// and the fatal signals (a crash) cannot wait for that: they write the prepared reset sequence
+// and the saved tty modes straight to the terminal and die of the signal.
+#pragma once
+
+#include <string>
+
+struct termios;
+
+namespace lexi {
+
+// Thrown out of the input wait when a termination signal arrived.
+struct TerminalSignal {
+  int signal = 0;
+};
+
+namespace terminal_signals {
+
+// Installs the handlers. `emergency_reset` is written to the terminal on a crash before the tty
+// modes `shell_modes` are put back.
+void Install(const std::string& emergency_reset, const termios& shell_modes);
+// Puts the previous handlers back.
+void Uninstall();
+// A descriptor that becomes readable when a termination signal arrived (for poll()).
+int WakeDescriptor();
+// The termination signal that arrived, 0 when none.
+int Pending();
+// Throws TerminalSignal when one arrived.
+void ThrowIfPending();
+// Ends the process by the signal with its default action (after the terminal was restored).
+[[noreturn]] void DieOf(int signal);
+
+}  // namespace terminal_signals
+}  // namespace lexi

@@ -1,0 +1,33 @@
+#include "platform/terminal_command.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/environment_variable.hpp"
+#include "support/temp_dir.hpp"
+
+namespace lexi {
+namespace {
+
+using testing::EnvironmentVariable;
+
+TEST(CommandProcessor, RunsTheWholeLineWithDashC) {
+  testing::TempDir dir;
+  dir.Write("shell", "#!/bin/sh\nprintf '%s|%s|%s' \"$#\" \"$1\" \"$2\" > args\nexit 3\n");
+  ASSERT_EQ(::chmod((dir.Path() / "shell").c_str(), 0755), 0);
+  EnvironmentVariable comspec("COMSPEC", (dir.Path() / "shell").string());
+  EXPECT_EQ(RunThroughShell("EDIT.COM notes.txt  /x"), 3);
+  EXPECT_EQ(dir.Read("args"), "2|-c|EDIT.COM notes.txt  /x");
+}
+
+TEST(CommandProcessor, WithoutComspecTheShellRunsIt) {
+  testing::TempDir dir;
+  EnvironmentVariable comspec("COMSPEC", std::nullopt);
+  EXPECT_EQ(RunThroughShell("echo hi > out; exit 4"), 4);
+  EXPECT_EQ(dir.Read("out"), "hi\n");
+  EnvironmentVariable missing("COMSPEC", "/no/such/shell");
+  EXPECT_EQ(RunThroughShell("true"), -1);
+}
+
+}  // namespace
+}  // namespace lexi

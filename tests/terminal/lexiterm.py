@@ -1,0 +1,343 @@
+"""A program in a pseudo-terminal of 80 x 25, its output fed to a terminal emulator (pyte).
+
+The harness knows when the program has finished reacting to what was typed without sleeping: the
+program has taken every byte (nothing pending on the terminal side), all its output has been read
+(nothing pending on our side), and it sits in a read or an endless poll on its standard input.
+
+pyte turns the bright colours (SGR 90-97) into bold and knows no blink, so the colours are tracked
+here by our own SGR handler, which keeps ANSI colour numbers and stores blink in pyte's italics
+field (the programs never ask for italics).
+"""
+
+import errno
+import fcntl
+import os
+import select
+import signal
+import struct
+import termios
+import time
+
+import pyte
+
+ROWS, COLS = 25, 80
+# ANSI colour number -> PC colour number (PC 1 blue is ANSI 4, PC 4 red is ANSI 1, ...).
+PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+SYSCALL_READ, SYSCALL_POLL, SYSCALL_PPOLL, SYSCALL_PSELECT6 = 0, 7, 271, 270
+TIMEOUT = 20.0
+
+
+def build_dir():
+    return os.environ.get("LEXI_BUILD_DIR") or os.path.join(source_dir(), "build")
+
+
+def source_dir():
+    return os.environ.get("LEXI_SOURCE_DIR") or os.path.dirname(
+        os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def pc_color(ansi):
+    return PC_OF_ANSI[ansi & 7] + (ansi & 8)
+
+
+class PcScreen(pyte.Screen):
+    """A pyte screen that keeps ANSI colour numbers 0-15 and blink, and answers queries."""
+
+    def __init__(self, cols, rows, answer):
+        super().__init__(cols, rows)
+        self._answer = answer
+        self._sgr = {"fg": 7, "bg": 0, "bold": False, "blink": False, "reverse": False}
+        self._last_drawn = ""
+
+    def draw(self, data):
+        super().draw(data)
+        if data:
+            self._last_drawn = data[-1]
+
+    def repeat_character(self, count=1, *_, **__):
+        if self._last_drawn:
+            self.draw(self._last_drawn * max(count, 1))
+
+    def write_process_input(self, data):
+        self._answer(data)
+
+    def select_graphic_rendition(self, *attrs, private=False):
+        if private:
+            return
+        attrs = list(attrs) or [0]
+        state = self._sgr
+        i = 0
+        while i < len(attrs):
+            a = attrs[i]
+            if a == 0:
+                state.update(fg=7, bg=0, bold=False, blink=False, reverse=False)
+            elif a == 1:
+                state["bold"] = True
+            elif a == 22:
+                state["bold"] = False
+            elif a in (5, 6):
+                state["blink"] = True
+            elif a == 25:
+                state["blink"] = False
+            elif a == 7:
+                state["reverse"] = True
+            elif a == 27:
+                state["reverse"] = False
+            elif 30 <= a <= 37:
+                state["fg"] = a - 30
+            elif 90 <= a <= 97:
+                state["fg"] = a - 90 + 8
+            elif a == 39:
+                state["fg"] = 7
+            elif 40 <= a <= 47:
+                state["bg"] = a - 40
+            elif 100 <= a <= 107:
+                state["bg"] = a - 100 + 8
+            elif a == 49:
+                state["bg"] = 0
+            elif a in (38, 48) and i + 2 < len(attrs) and attrs[i + 1] == 5:
+                state["fg" if a == 38 else "bg"] = attrs[i + 2]
+                i += 2
+            elif a in (38, 48) and i + 4 < len(attrs) and attrs[i + 1] == 2:
+                state["fg" if a == 38 else "bg"] = "rgb(%d,%d,%d)" % tuple(attrs[i + 2:i + 5])
+                i += 4
+            i += 1
+        self.cursor.attrs = self.cursor.attrs._replace(
+            fg=str(state["fg"]), bg=str(state["bg"]), bold=state["bold"],
+            italics=state["blink"], reverse=state["reverse"])
+
+
+class PcStream(pyte.ByteStream):
+    """pyte's stream plus REP (CSI n b), which xterm has and ncurses uses for runs of a
+    character."""
+
+    csi = dict(pyte.ByteStream.csi, b="repeat_character")
+    events = pyte.ByteStream.events | {"repeat_character"}
+
+
+class Terminal:
+    """The program running in an 80 x 25 pseudo-terminal, read back through pyte."""
+
+    def __init__(self, argv, cwd, env=None, rows=ROWS, cols=COLS):
+        """Starts argv[0] in cwd; env adds to or overrides the test environment."""
+        self.master, self.slave = os.openpty()
+        self.set_size(rows, cols)
+        self.shell_modes = termios.tcgetattr(self.slave)
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("LINES", "COLUMNS", "TMUX", "LXPICTURES", "LXPRINTER")}
+        environment.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        environment.update(env or {})
+        self.screen = PcScreen(cols, rows, self._write)
+        self.stream = PcStream(self.screen)
+        self.output = bytearray()  # everything the program wrote
+        self.sent = 0  # bytes typed since the program was last idle
+        self.read_base = 0  # the program's read count when it was last idle
+        self.write_base = 0  # the program's write count when it was last idle
+        self.output_base = 0  # len(output) when it was last idle
+        self.status = None
+        self.pid = os.fork()
+        if self.pid == 0:
+            try:
+                os.setsid()
+                fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
+                for fd in (0, 1, 2):
+                    os.dup2(self.slave, fd)
+                os.close(self.master)
+                os.chdir(cwd)
+                os.execve(argv[0], argv, environment)
+            finally:
+                os._exit(127)
+        fcntl.fcntl(self.master, fcntl.F_SETFL,
+                    fcntl.fcntl(self.master, fcntl.F_GETFL) | os.O_NONBLOCK)
+
+    # --- Talking to the program.
+
+    def _write(self, data):
+        if isinstance(data, str):
+            data = data.encode()
+        os.write(self.master, data)
+        self.sent += len(data)
+
+    def send(self, data, settle=True):
+        """Types the bytes (as an xterm sends them) and waits until the program is idle."""
+        self._write(data)
+        if settle:
+            self.wait_idle()
+
+    def set_size(self, rows, cols):
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+    def resize(self, rows, cols):
+        """Changes the window size (the kernel signals the program) and waits for the repaint."""
+        before = len(self.output)
+        self.screen.resize(rows, cols)
+        self.set_size(rows, cols)
+        deadline = time.monotonic() + TIMEOUT
+        while len(self.output) == before and not self.exited():
+            if time.monotonic() > deadline:
+                raise AssertionError("no repaint after the resize")
+            select.select([self.master], [], [], 0.005)
+            self._read_output()
+        self.wait_idle()
+
+    def _pending(self, fd):
+        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+    def _read_output(self):
+        got = False
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError as error:
+                if error.errno in (errno.EAGAIN, errno.EIO):
+                    return got
+                raise
+            if not chunk:
+                return got
+            self.output += chunk
+            self.stream.feed(chunk)
+            got = True
+
+    def _io_counts(self):
+        """(bytes read, bytes written) by the program so far, files included."""
+        counts = {}
+        try:
+            with open("/proc/%d/io" % self.pid) as f:
+                for line in f:
+                    key, _, value = line.partition(":")
+                    counts[key] = int(value)
+        except (OSError, ValueError):
+            pass
+        return counts.get("rchar", 0), counts.get("wchar", 0)
+
+    def _read_count(self):
+        """Bytes the program has read (files too, but it reads none before the keys)."""
+        return self._io_counts()[0]
+
+    def _output_complete(self):
+        """Whether all the program wrote has reached us. The pty hands output over
+        asynchronously, so a write can be in flight while the program already sleeps; what the
+        program wrote beyond what arrived went to files unless it turns up shortly."""
+        written = self._io_counts()[1] - self.write_base
+        if len(self.output) - self.output_base >= written:
+            return True
+        before = len(self.output)
+        select.select([self.master], [], [], 0.05)
+        self._read_output()
+        return len(self.output) == before
+
+    def _blocked_on_input(self):
+        """The program sleeps reading its terminal: read(0) or a poll without timeout."""
+        try:
+            with open("/proc/%d/syscall" % self.pid) as f:
+                fields = f.read().split()
+        except OSError:
+            return False
+        if not fields or fields[0] == "running":
+            return False
+        number = int(fields[0])
+        args = [int(x, 16) for x in fields[1:7]]
+        if number == SYSCALL_READ:
+            return args[0] == 0
+        if number == SYSCALL_POLL:
+            return args[2] in (0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF)
+        if number in (SYSCALL_PPOLL, SYSCALL_PSELECT6):
+            return args[2] == 0 if number == SYSCALL_PPOLL else args[4] == 0
+        return False
+
+    def exited(self):
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.status = status
+        return self.status is not None
+
+    def wait_idle(self, timeout=TIMEOUT):
+        """Waits until the program has reacted to everything sent, or has ended."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self._read_output()
+            if self.exited():
+                self._read_output()
+                return
+            if (self._read_count() >= self.read_base + self.sent
+                    and self._pending(self.slave) == 0 and self._blocked_on_input()
+                    and self._pending(self.master) == 0):
+                self._read_output()
+                if (self._pending(self.master) == 0 and self._blocked_on_input()
+                        and self._output_complete()):
+                    self.read_base, self.write_base = self._io_counts()
+                    self.output_base = len(self.output)
+                    self.sent = 0
+                    return
+            select.select([self.master], [], [], 0.002)
+        raise AssertionError("program did not become idle; screen:\n" + self.dump())
+
+    def wait_exit(self, timeout=TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while not self.exited():
+            if time.monotonic() > deadline:
+                raise AssertionError("program did not end; screen:\n" + self.dump())
+            self._read_output()
+            select.select([self.master], [], [], 0.005)
+        self._read_output()
+        return self.status
+
+    def kill(self):
+        if not self.exited():
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+    # --- Reading the screen back (rows and columns from 1).
+
+    def text(self, row, col, length):
+        line = self.screen.buffer[row - 1]
+        return "".join(line[c].data for c in range(col - 1, col - 1 + length))
+
+    def row(self, row):
+        return self.text(row, 1, self.screen.columns).rstrip()
+
+    def cells(self):
+        """Every cell's character and colours, to compare whole screens. A blank shows only its
+        background, so its foreground and blink are left out."""
+        def look(r, c):
+            ch, (fg, bg, blink, reverse) = self.text(r, c, 1), self.colors(r, c)
+            if ch == " " and not reverse:
+                return ch, bg
+            return ch, (fg, bg, blink, reverse)
+        return [[look(r, c) for c in range(1, self.screen.columns + 1)]
+                for r in range(1, self.screen.lines + 1)]
+
+    def click(self, row, col, button=0):
+        """A press and a release at the cell, in one write, as SGR mouse reports."""
+        self.send("\x1b[<%d;%d;%dM\x1b[<%d;%d;%dm" % (button, col, row, button, col, row))
+
+    def colors(self, row, col):
+        """(PC foreground, PC background, blinking, reverse) of a cell."""
+        char = self.screen.buffer[row - 1][col - 1]
+        fg = int(char.fg) if char.fg.isdigit() else 7
+        bg = int(char.bg) if char.bg.isdigit() else 0
+        return pc_color(fg), pc_color(bg), char.italics, char.reverse
+
+    def bold(self, row, col):
+        return self.screen.buffer[row - 1][col - 1].bold
+
+    def cursor(self):
+        """(row, column, visible)."""
+        return self.screen.cursor.y + 1, self.screen.cursor.x + 1, not self.screen.cursor.hidden
+
+    def modes(self):
+        return termios.tcgetattr(self.slave)
+
+    def output_after_restore(self):
+        """What the program wrote after leaving the alternate screen for the last time."""
+        end = self.output.rfind(b"\x1b[?1049l")
+        return bytes(self.output[end:]) if end >= 0 else b""
+
+    def dump(self):
+        return "\n".join("%2d|%s" % (i + 1, line) for i, line in enumerate(self.screen.display))

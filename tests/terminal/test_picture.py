@@ -1,0 +1,74 @@
+"""A picture link of the bundled guide on a real terminal: the picture fills the terminal in its
+4:3 shape through the chosen protocol, and a key brings the text page back exactly."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import lexiterm  # noqa: E402
+
+
+class Picture(unittest.TestCase):
+    def start(self, pictures=None):
+        work = tempfile.mkdtemp(prefix="lexiterm-")
+        self.addCleanup(shutil.rmtree, work, True)
+        examples = os.path.join(lexiterm.source_dir(), "examples")
+        for name in os.listdir(examples):
+            if name.upper().endswith((".LXF", ".TXT", ".PCX")):
+                shutil.copy(os.path.join(examples, name), work)
+        env = {"LXPICTURES": pictures} if pictures else {}
+        t = lexiterm.Terminal([os.path.join(lexiterm.build_dir(), "lxread"), "GUIDE"], work, env)
+        self.addCleanup(t.kill)
+        t.wait_idle()
+        t.send("y")
+        start = len(t.output)
+        t.send("y")
+        self.assertFalse(t.exited(), "lxread did not start")
+        # On its pages the reader's cursor is a block (DECSCUSR 2); the questions had the PC's
+        # default underline.
+        self.assertIn(b"\x1b[2 q", t.output[start:])
+        self.assertNotIn(b"\x1b[2 q", t.output[:start])
+        # From the contents page to the page of the picture link, then onto the link.
+        row = next(r for r in range(1, 25) if "A picture" in t.row(r))
+        t.click(row, t.row(row).index("A picture") + 1)
+        row = next((r for r in range(1, 25) if "PICTURE.PCX" in t.row(r)), None)
+        self.assertIsNotNone(row, "the guide's picture page:\n" + t.dump())
+        return t, row, t.row(row).index("PICTURE.PCX") + 1
+
+    def test_symbols_fill_a_43_area_and_the_page_comes_back_exactly(self):
+        t, row, col = self.start()
+        page = t.cells()
+        t.click(row, col)
+        self.assertFalse(t.cursor()[2], "cursor shown over the picture")
+        self.assertEqual([r for r in range(1, 26) if "PICTURE.PCX" in t.row(r)], [])
+        # 80 x 25 cells of 1 x 2 at 4:3: 67 columns wide, all rows high.
+        self.assertTrue(any(t.text(r, 60, 8).strip() for r in range(1, 26)), t.dump())
+        self.assertEqual([t.text(r, 68, 13).strip() for r in range(1, 26)], [""] * 25)
+        t.send("x")  # ends the picture and is not taken as a command
+        self.assertEqual(t.cells(), page)
+        self.assertTrue(t.cursor()[2])
+
+    def test_forced_protocols(self):
+        cases = [("sixel", b"\x1b[?80h", b"\x1bP", None),
+                 ("kitty", b"\x1b_G", b"C=1", b"\x1b_Ga=d\x1b\\")]
+        for name, first, second, removal in cases:
+            with self.subTest(protocol=name):
+                t, row, col = self.start(name)
+                page = t.cells()
+                start = len(t.output)
+                t.click(row, col)
+                drawn = bytes(t.output[start:])
+                self.assertIn(first, drawn)
+                self.assertIn(second, drawn)
+                start = len(t.output)
+                t.send(" ")
+                if removal:
+                    self.assertIn(removal, bytes(t.output[start:]))
+                self.assertEqual(t.cells(), page)
+
+
+if __name__ == "__main__":
+    unittest.main()
