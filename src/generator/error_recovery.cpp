@@ -1,0 +1,123 @@
+// The one handler of failed file, device and display steps: it words a message from the error
+// number and the step under way, then returns to a name question, goes back to the page, ends the
+// program, or repeats the failed step once the author has fixed the disk.
+#include <string>
+
+#include "generator/steps.hpp"
+#include "platform/files.hpp"
+
+namespace lexi::gen {
+
+namespace {
+
+namespace error = files::error;
+
+[[noreturn]] void EndWith(Console& console, int row, const std::string& message) {
+  console.ClearScreen();
+  console.Locate(row, 1);
+  console.PrintCentered(message);
+  throw ProgramEnd{1, true};
+}
+
+// Where to go on after a message: the page when there is one, the file menu otherwise.
+Entry BackToWork(const GeneratorState& g) {
+  return g.document_loaded ? Entry::kShowPage : Entry::kSelectInput;
+}
+
+// A file that cannot be written under its name (a directory in the way, a bad name). Ending the
+// program here would lose the links; the author is told and the document stays unsaved.
+Entry SaveFailed(GeneratorState& g) {
+  if (g.after_save == Entry::kFinishConversion) {
+    // The text is already converted; the encoded text file still holds every link.
+    EndWith(g.console, 10, "File " + g.DocumentName + " cannot be written. Program aborting.");
+  }
+  g.console.WaitForSpace("Cannot write the file. ");
+  return BackToWork(g);
+}
+
+Entry MissingFile(GeneratorState& g, int code) {
+  Console& console = g.console;
+  switch (g.FileErrorContext) {
+    case context::kListAll:
+      EndWith(console, 10, "No files found. Program aborting.");
+    case context::kOpenNewText:
+      console.PrintCentered("File " + g.TextFileName + " not found.");
+      return Entry::kAskTextFileName;
+    case context::kOpenControl:
+      console.PrintCentered("File " + g.DocumentName + " not found.");
+      return Entry::kAskDocumentName;
+    case context::kOpenDocumentText:
+      console.PrintCentered("The file " + g.TextFileName + " specified by " + g.DocumentName);
+      console.PrintCentered("is missing. Program aborting.");
+      throw ProgramEnd{1, true};
+    case context::kRewriteText:
+      // A name that cannot be written (a directory in the way, say): the text is still whole.
+      console.ClearScreen();
+      console.Locate(10, 1);
+      console.PrintCentered("The file " + g.TextFileName + " could not be rewritten (error " +
+                            std::to_string(code) + ").");
+      console.PrintCentered("It is unchanged. Program aborting.");
+      throw ProgramEnd{1, true};
+    case context::kSave:
+      return SaveFailed(g);
+    default:
+      EndWith(console, 1, "Undefined file not found. Program aborting.");
+  }
+}
+
+const char* DiskTrouble(int code) {
+  switch (code) {
+    case 24:
+    case 25:
+    case 27:
+    case error::kDeviceIo:
+      return "Device not ready. Fix and";
+    case 72:
+      return "Bad disk. Replace";
+    case error::kDiskFull:
+    case error::kTooManyFiles:
+      return "Disk full. Replace";
+    case error::kPermissionDenied:
+      return "Disk write protected. Change disk";
+    case 71:
+      return "Disk not ready. Fix";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+Entry ErrorRecovery(GeneratorState& g, int code, Entry failed) {
+  Console& console = g.console;
+  g.platform.Bell();
+  const int step = g.FileErrorContext;
+  g.FileErrorContext = context::kNone;
+  if (code == error::kFileNotFound || code == error::kPathFileAccess ||
+      code == error::kPathNotFound || code == error::kBadFileName) {
+    g.FileErrorContext = step;
+    const Entry next = MissingFile(g, code);
+    g.FileErrorContext = context::kNone;
+    return next;
+  }
+  if (code == 68 || code == error::kIllegalFunction) {
+    console.ClearScreen();
+    console.Locate(10, 1);
+    console.PrintCentered("You do not have necessary hardware to do this.");
+    console.WaitForSpace("");
+    return BackToWork(g);
+  }
+  if (const char* trouble = DiskTrouble(code)) {
+    console.ShowBottomLine(std::string(trouble) + " and press space bar.");
+    console.Select(ColorPair{15, console.Current().bg});
+    while (!g.platform.ReadKey().IsChar(keycode::kSpace)) {
+    }
+    return failed;
+  }
+  console.Locate(12, 1);
+  console.PrintCentered("Error # " + std::to_string(code) + ". Inform Marrowfield.");
+  console.WaitForSpace("");
+  return BackToWork(g);
+}
+
+}  // namespace lexi::gen

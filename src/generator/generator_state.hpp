@@ -1,0 +1,138 @@
+// The generator's program-wide state and the entries of its one dispatcher loop.
+//
+// Every step of the program (start-up, file selection, examination, loading, the editor's screen
+// states, saving) is an Entry. A step does its work and returns the entry to continue at; it
+// never calls back up. File steps throw files::FileError, which the dispatcher hands to the error
+// recovery together with the entry that failed, so that a retry runs the whole step again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/console.hpp"
+#include "common/document.hpp"
+#include "common/line_source.hpp"
+#include "platform/platform.hpp"
+
+namespace lexi::gen {
+
+enum class Entry {
+  // Input file selection.
+  kSelectInput,  // asks about unsaved changes, then the menu
+  kFileMenu,
+  kListTextFiles,
+  kAskTextFileName,
+  kListDocuments,
+  kAskDocumentName,
+  kListEncodedFiles,
+  kAskEncodedName,
+  // Examination, reformatting and loading.
+  kExamineText,
+  kOfferReformatting,
+  kRewriteText,
+  kLoadControlFile,
+  kConvertEncoded,
+  kRunConversion,
+  kFinishConversion,
+  kLoadText,
+  // The editor.
+  kShowFirstPage,
+  kShowPage,
+  kRedrawScreen,
+  kDrawRows,
+  kEditorLoop,
+  kWaitForCommand,
+  kSearchForward,
+  kShowPicture,
+  // Saving and leaving.
+  kSave,
+  kSaveEncoded,
+  kSaveCommandDone,
+  kQuit,
+  kEndProgram,
+};
+
+inline constexpr std::int32_t kWindowLines = 750;
+inline constexpr std::int32_t kBackCapacity = 2000;
+inline constexpr int kTextRows = 24;
+inline constexpr std::string_view kStandardCommandLine =
+    "PgUp Home <L>oad <D>isk <Q>uit <J>ump <B>ack <S>earch <M>ark <U>nmark End PgDn";
+inline constexpr std::string_view kDestinationCommandLine =
+    "Move cursor to destination line and press <M>.";
+
+// The file step under way, for the wording of error messages.
+namespace context {
+inline constexpr int kNone = 0;
+inline constexpr int kListAll = 1;
+inline constexpr int kListControl = 2;
+inline constexpr int kOpenNewText = 3;
+inline constexpr int kOpenControl = 4;
+inline constexpr int kOpenDocumentText = 5;
+inline constexpr int kRewriteText = 6;  // writing the backup and the reformatted text
+inline constexpr int kSave = 7;         // writing the control file or the encoded text file
+inline constexpr int kListEncoded = 10;
+inline constexpr int kConvert = 31;
+}  // namespace context
+
+// The author's answers for the reformatting of a text file.
+struct ReformatSettings {
+  int tab_width = 3;
+  int left_margin = 0;
+  int right_margin = 1;
+};
+
+struct GeneratorState {
+  explicit GeneratorState(Platform& machine)
+      : platform(machine), console(machine, kGeneratorStyle), window(kWindowLines, false) {
+    console.SetBackDepthSource(&BackDepth);
+  }
+
+  Platform& platform;
+  Console console;
+
+  // --- The document.
+  std::string TextFileName;
+  std::string DocumentName;
+  std::string EncodedFileName;
+  std::int32_t LineCount = 0;
+  LinkTable links;  // completed links only; LinkCount is links.size()
+  // A link word marked but still waiting for its destination. It stays outside the table, so
+  // that Unmark cannot move it and a save never writes its meaningless target.
+  std::optional<Link> PendingLink;
+  std::int32_t SavedTopOffset = 0;
+  LineIndex index;
+  LineWindow window;
+  bool DocumentChanged = false;
+  bool ControlFileOnly = false;
+  bool document_loaded = false;  // the editor has a document to go back to
+  int FileErrorContext = context::kNone;
+
+  // --- The view.
+  std::int32_t TopOffset = 0;
+  std::int32_t CursorRow = 1;
+  std::int32_t CursorCol = 1;
+  int first_row = 1;  // the row range DrawRows draws next
+  int last_row = kTextRows;
+  std::string CommandLineText{kStandardCommandLine};
+  bool MousePresent = false;
+
+  // --- Back and search.
+  std::array<std::int32_t, kBackCapacity> BackStack{};
+  std::int32_t BackDepth = 0;
+  std::string SearchText;
+  std::int32_t search_start_line = 0;  // the search under way
+  std::int32_t search_saved_top = 0;
+  std::string picture_name;  // the picture link being followed
+
+  // --- Steps that continue elsewhere.
+  Entry after_save = Entry::kEditorLoop;
+  ReformatSettings reformat;
+  std::string conversion_backup;  // the text file's backup while a conversion runs
+
+  std::int32_t LinkCount() const { return static_cast<std::int32_t>(links.size()); }
+};
+
+}  // namespace lexi::gen

@@ -1,0 +1,164 @@
+// Input file selection: the file type menu, the lists of candidate files and the name questions.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/names.hpp"
+#include "generator/file_list.hpp"
+#include "generator/steps.hpp"
+#include "platform/files.hpp"
+
+namespace lexi::gen {
+
+namespace {
+
+constexpr std::size_t kTextListCapacity = 800;
+constexpr std::size_t kDocumentListCapacity = 50;
+
+// Prints the names in 14-column zones and ends the row.
+void PrintZones(Console& console, const std::vector<std::string>& shown) {
+  for (const ZonePlacement& place : LayOutZones(shown)) {
+    if (place.new_row) console.NewLine();
+    console.Locate(console.Row(), place.column);
+    console.Print(place.text);
+  }
+  console.NewLine();
+}
+
+std::vector<std::string> Stems(const std::vector<std::string>& listed) {
+  std::vector<std::string> stems;
+  stems.reserve(listed.size());
+  for (const std::string& name : listed) stems.push_back(names::Stem(name));
+  return stems;
+}
+
+// Asks for a name under the list; the answer keeps its case.
+std::string AskFileName(Console& console) {
+  console.Locate(console.Row(), 1);
+  console.ShowCursor(true);
+  std::string answer = console.Ask("File name");
+  console.NewLine();
+  return answer;
+}
+
+}  // namespace
+
+Entry SelectInput(GeneratorState& g) {
+  return AskUnsavedChanges(g, Entry::kFileMenu);
+}
+
+Entry ShowFileMenu(GeneratorState& g) {
+  Console& console = g.console;
+  g.SearchText.clear();
+  console.ShowBottomLine("");
+  console.ClearScreen();
+  console.Locate(8, 1);
+  console.PrintCentered("Select file type to load:");
+  console.Locate(10, 30);
+  console.Print("1) New text file");
+  console.Locate(11, 30);
+  console.Print("2) Existing Lexitrail file");
+  console.Locate(12, 30);
+  console.Print("3) Encoded text file");
+  console.Locate(14, 30);
+  console.Print("File type? ");
+  console.ShowCursor(true);
+  Key key;
+  do {
+    key = g.platform.ReadKey();
+  } while (key.IsExtended() || key.code < '1' || key.code > '3');
+  console.ClearScreen();
+  g.ControlFileOnly = false;
+  if (key.code == '1') return Entry::kListTextFiles;
+  if (key.code == '2') return Entry::kListDocuments;
+  return Entry::kListEncodedFiles;
+}
+
+Entry ListTextFiles(GeneratorState& g) {
+  g.FileErrorContext = context::kListAll;
+  std::vector<std::string> listed = ListCandidates("*.*", kTextListCapacity);
+  g.FileErrorContext = context::kNone;
+  g.console.Locate(1, 1);
+  g.console.PrintCentered("Files on disk are:");
+  g.console.NewLine();
+  PrintZones(g.console, listed);
+  return Entry::kAskTextFileName;
+}
+
+Entry AskTextFileName(GeneratorState& g) {
+  const std::string answer = AskFileName(g.console);
+  if (answer.empty()) return Entry::kSelectInput;
+  // The old document is let go only now that a new name is given: an empty answer goes back to
+  // the unsaved-changes question with the old links still there to be saved.
+  g.TextFileName = answer;
+  g.DocumentName = names::ControlForNewText(answer);
+  g.EncodedFileName = names::EncodedForNewText(answer);
+  g.links.clear();
+  g.PendingLink.reset();
+  g.BackStack.fill(0);
+  g.BackDepth = 0;
+  g.DocumentChanged = false;
+  return Entry::kExamineText;
+}
+
+Entry ListDocuments(GeneratorState& g) {
+  Console& console = g.console;
+  g.FileErrorContext = context::kListControl;
+  std::vector<std::string> listed = ListCandidates("*.LXF", kDocumentListCapacity);
+  if (listed.empty()) {
+    console.Locate(10, 1);
+    console.PrintCentered("No Lexitrail files found. Program aborting.");
+    throw ProgramEnd{1, true};
+  }
+  if (listed.size() == 1) {
+    g.FileErrorContext = context::kNone;
+    g.DocumentName = listed.front();
+    return Entry::kLoadControlFile;
+  }
+  console.Locate(2, 1);
+  console.PrintCentered("Lexitrail files found on disk are:");
+  console.NewLine();
+  PrintZones(console, Stems(listed));
+  console.NewLine();
+  g.FileErrorContext = context::kNone;
+  return Entry::kAskDocumentName;
+}
+
+Entry AskDocumentName(GeneratorState& g) {
+  const std::string answer = AskFileName(g.console);
+  if (answer.empty()) return Entry::kSelectInput;
+  g.DocumentName = answer;
+  return Entry::kLoadControlFile;
+}
+
+Entry ListEncodedFiles(GeneratorState& g) {
+  Console& console = g.console;
+  g.FileErrorContext = context::kListEncoded;
+  std::vector<std::string> listed = ListCandidates("*.ETF", kDocumentListCapacity);
+  if (listed.empty()) {
+    console.Locate(10, 1);
+    console.PrintCentered("No encoded text files found. Program aborting.");
+    throw ProgramEnd{1, true};
+  }
+  if (listed.size() == 1) {
+    g.FileErrorContext = context::kNone;
+    g.EncodedFileName = listed.front();
+    return Entry::kConvertEncoded;
+  }
+  console.Locate(2, 1);
+  console.PrintCentered("Encoded text files found on disk are:");
+  console.NewLine();
+  PrintZones(console, Stems(listed));
+  console.NewLine();
+  g.FileErrorContext = context::kNone;
+  return Entry::kAskEncodedName;
+}
+
+Entry AskEncodedName(GeneratorState& g) {
+  const std::string answer = AskFileName(g.console);
+  if (answer.empty()) return Entry::kSelectInput;
+  g.EncodedFileName = answer;
+  return Entry::kConvertEncoded;
+}
+
+}  // namespace lexi::gen

@@ -1,0 +1,83 @@
+// Saving the control file and the encoded text file, and the question about unsaved changes.
+//
+// Both files are written to a temporary file beside the old one and renamed over it when
+// complete, so a failure part-way leaves the old file as it was.
+#include <string>
+
+#include "common/names.hpp"
+#include "generator/new_file_name.hpp"
+#include "generator/steps.hpp"
+#include "platform/files.hpp"
+
+namespace lexi::gen {
+
+Entry Save(GeneratorState& g) {
+  Console& console = g.console;
+  ControlFile control;
+  control.text_file_name = g.TextFileName;
+  control.line_count = g.LineCount;
+  control.links = g.links;  // a link still waiting for its destination is not saved
+  g.FileErrorContext = context::kSave;
+  files::WriteWholeFile(NewFileName(g.DocumentName), FormatControlFile(control));
+  g.FileErrorContext = context::kNone;
+  g.DocumentChanged = false;
+  console.ShowBottomLine("");
+  console.Locate(kScreenRows, 1);
+  console.ShowCursor(true);
+  console.SelectPrompt();
+  if (g.ControlFileOnly) {
+    g.ControlFileOnly = false;
+    return g.after_save;
+  }
+  if (!console.AskYesNo("Control file saved. Save encoded text file also")) return g.after_save;
+  return Entry::kSaveEncoded;
+}
+
+Entry SaveEncoded(GeneratorState& g) {
+  g.EncodedFileName = names::EncodedAtSave(g.DocumentName);
+  g.FileErrorContext = context::kSave;
+  files::InputFile text(g.TextFileName);
+  files::OutputFile encoded(NewFileName(g.EncodedFileName));
+  BlockLineReader reader(text, false);
+  const LineEncoder encoder(g.links);
+  std::string_view line;
+  for (std::int32_t k = 1; k <= g.LineCount; ++k) {
+    if (!reader.Next(line)) {
+      // The text is shorter than the document says: an encoded file of it could not be converted
+      // back to the same document, so the old one stays.
+      encoded.Abandon();
+      g.FileErrorContext = context::kNone;
+      g.console.WaitForSpace("Text file too short: encoded file not saved. ");
+      return g.after_save;
+    }
+    encoded.Write(encoder.Encode(line, k));
+    encoded.Write("\r\n");
+  }
+  encoded.Commit();
+  g.FileErrorContext = context::kNone;
+  return g.after_save;
+}
+
+Entry SaveCommandDone(GeneratorState& g) {
+  g.console.ShowBottomLine(g.CommandLineText);
+  return Entry::kEditorLoop;
+}
+
+Entry AskUnsavedChanges(GeneratorState& g, Entry next) {
+  if (!g.DocumentChanged) return next;
+  g.console.ShowBottomLine("File has been changed since last save. Save modified file (Y/N)?");
+  for (;;) {
+    const Key key = g.platform.ReadKey();
+    if (key.IsChar('Y') || key.IsChar('y')) {
+      g.after_save = next;
+      return Entry::kSave;
+    }
+    if (key.IsChar('N') || key.IsChar('n')) return next;
+  }
+}
+
+Entry Quit(GeneratorState& g) {
+  return AskUnsavedChanges(g, Entry::kEndProgram);
+}
+
+}  // namespace lexi::gen

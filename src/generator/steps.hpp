@@ -1,0 +1,77 @@
+// The steps of the generator as the dispatcher sees them: each does its work and returns the entry
+// to continue at. Grouped by the file that holds them.
+#pragma once
+
+#include <string>
+
+#include "generator/generator_state.hpp"
+
+namespace lexi::gen {
+
+// start_up.cpp
+void StartUp(GeneratorState& g);
+Entry StartDocument(GeneratorState& g, const std::string& argument);
+
+// input_selection.cpp
+Entry SelectInput(GeneratorState& g);
+Entry ShowFileMenu(GeneratorState& g);
+Entry ListTextFiles(GeneratorState& g);
+Entry AskTextFileName(GeneratorState& g);
+Entry ListDocuments(GeneratorState& g);
+Entry AskDocumentName(GeneratorState& g);
+Entry ListEncodedFiles(GeneratorState& g);
+Entry AskEncodedName(GeneratorState& g);
+
+// text_examination.cpp
+Entry ExamineText(GeneratorState& g);
+Entry OfferReformatting(GeneratorState& g);
+Entry RewriteText(GeneratorState& g);
+
+// text_loading.cpp
+Entry LoadText(GeneratorState& g);
+void ReloadLineWindow(GeneratorState& g);
+
+// document_loading.cpp
+Entry LoadControlFile(GeneratorState& g);
+Entry ConvertEncoded(GeneratorState& g);
+Entry RunConversion(GeneratorState& g);
+Entry FinishConversion(GeneratorState& g);
+
+// editor_screen.cpp
+Entry ShowFirstPage(GeneratorState& g);
+Entry ShowPage(GeneratorState& g);
+Entry RedrawScreen(GeneratorState& g);
+Entry DrawRows(GeneratorState& g);
+Entry EditorLoop(GeneratorState& g);
+Entry ScrollUpOneLine(GeneratorState& g);
+Entry ScrollDownOneLine(GeneratorState& g);
+Entry EndProgram(GeneratorState& g);
+
+// editor_keys.cpp
+Entry WaitForCommand(GeneratorState& g);
+
+// link_marking.cpp
+Entry MarkLink(GeneratorState& g);
+Entry SetLinkDestination(GeneratorState& g);
+Entry CancelPendingLink(GeneratorState& g);
+Entry UnmarkLink(GeneratorState& g);
+
+// jump_back_search.cpp
+Entry JumpToLink(GeneratorState& g, bool from_key);
+Entry GoBack(GeneratorState& g);
+Entry FindText(GeneratorState& g);
+Entry SearchForward(GeneratorState& g);
+Entry ShowLinkedPicture(GeneratorState& g);
+
+// saving.cpp
+Entry Save(GeneratorState& g);
+Entry SaveEncoded(GeneratorState& g);
+Entry SaveCommandDone(GeneratorState& g);
+// Asks whether to save a changed document before it is left; continues at `next`.
+Entry AskUnsavedChanges(GeneratorState& g, Entry next);
+Entry Quit(GeneratorState& g);
+
+// error_recovery.cpp
+Entry ErrorRecovery(GeneratorState& g, int code, Entry failed);
+
+}  // namespace lexi::gen

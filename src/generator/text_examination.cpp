@@ -1,0 +1,123 @@
+// Examination of a new text file and, when a line breaks the rules, its rewrite.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/names.hpp"
+#include "generator/new_file_name.hpp"
+#include "generator/steps.hpp"
+#include "generator/text_lines.hpp"
+#include "generator/text_reformat.hpp"
+#include "platform/files.hpp"
+
+namespace lexi::gen {
+
+namespace {
+
+// Asks one setting on the current row and moves to the next.
+int AskSetting(Console& console, const std::string& question, int default_value) {
+  console.Locate(console.Row(), 1);
+  const std::string answer = console.Ask(question);
+  console.NewLine();
+  return ReadSettingAnswer(answer, default_value);
+}
+
+void ShowAttention(Console& console, const std::string& name, const std::string& backup) {
+  console.Locate(4, 1);
+  console.PrintCentered("ATTENTION");
+  console.NewLine();
+  console.PrintCentered("The file " + name + " needs to be modified");
+  console.PrintCentered("for Lexitrail Generator to load it.");
+  console.Locate(9, 5);
+  console.Print("Possible modifications include removing control characters, shortening");
+  console.Locate(10, 5);
+  console.Print("lines to a maximum of 79 characters, and converting tab characters to");
+  console.Locate(11, 5);
+  console.Print("a string of spaces. Lexitrail Generator can make these modifications and");
+  console.Locate(12, 5);
+  console.Print("save your original text file as " + backup + ".");
+  console.Locate(14, 1);
+}
+
+}  // namespace
+
+Entry ExamineText(GeneratorState& g) {
+  g.FileErrorContext = context::kOpenNewText;
+  files::InputFile file(g.TextFileName);
+  g.FileErrorContext = context::kNone;
+  g.console.ClearScreen();
+  g.console.Locate(7, 1);
+  g.console.PrintCentered("Examining file. Please wait.");
+  g.LineCount = 0;
+  TextLines lines(file);
+  std::string_view line;
+  LineEnding ending;
+  while (lines.Next(line, ending)) {
+    ++g.LineCount;
+    // Only CR LF lines can be indexed and read back; any other line end is mended by the rewrite.
+    if (!KeepsLineRules(line) || ending != LineEnding::kCrLf) return Entry::kOfferReformatting;
+  }
+  g.window.SetRange(1, g.LineCount);
+  return Entry::kLoadText;
+}
+
+Entry OfferReformatting(GeneratorState& g) {
+  Console& console = g.console;
+  g.TextFileName = names::Upper(g.TextFileName);
+  const std::string backup = names::ReformatBackup(g.TextFileName);
+  g.platform.Bell();
+  console.ClearScreen();
+  ShowAttention(console, g.TextFileName, backup);
+  const bool agreed = console.AskYesNo("Do you want Lexitrail Generator to do this");
+  console.ClearScreen();
+  if (!agreed) {
+    console.PrintCentered("Program ending to allow manual reformatting of file.");
+    throw ProgramEnd{1, true};
+  }
+  ReformatSettings& settings = g.reformat;
+  settings.tab_width =
+      AskSetting(console, "Number of spaces to replace a TAB character with (default=3)", 3);
+  settings.left_margin = AskSetting(console, "Number of spaces in left margin (default=0)", 0);
+  const int right_default = std::max(1, settings.left_margin);
+  settings.right_margin = AskSetting(
+      console, "Number of spaces in right margin (default=" + std::to_string(right_default) + ")",
+      right_default);
+  return Entry::kRewriteText;
+}
+
+// The original is copied whole to the backup before anything else, and the new text goes to a
+// temporary file that replaces the original only once it is complete: whatever fails, the text is
+// readable under its own name or the backup's.
+Entry RewriteText(GeneratorState& g) {
+  Console& console = g.console;
+  const ReformatRules rules = MakeRules(g.reformat);
+  console.Locate(12, 1);
+  console.PrintCentered("Modifying file.");
+  const std::string backup = NewFileName(names::ReformatBackup(g.TextFileName));
+  g.FileErrorContext = context::kRewriteText;
+  const std::string original = files::Resolve(g.TextFileName);
+  if (files::Resolve(backup) == original) {
+    // The backup name is the file's own name: a copy would destroy what it should keep.
+    throw files::FileError(files::error::kBadFileName, backup, "backup is the file itself");
+  }
+  files::Copy(original, backup);
+  files::InputFile in(backup);
+  files::OutputFile out(original);
+  TextLines lines(in);
+  std::string_view line;
+  LineEnding ending;
+  std::vector<std::string> written;
+  while (lines.Next(line, ending)) {
+    written.clear();
+    ReformatLine(line, rules, written);
+    for (const std::string& piece : written) {
+      out.Write(piece);
+      out.Write("\r\n");
+    }
+  }
+  out.Commit();
+  g.FileErrorContext = context::kNone;
+  return Entry::kExamineText;
+}
+
+}  // namespace lexi::gen

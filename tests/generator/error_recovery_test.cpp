@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "generator/steps.hpp"
+#include "generator_harness.hpp"
+#include "platform/files.hpp"
+
+namespace lexi::testing {
+namespace {
+
+using gen::Entry;
+
+struct Recovery {
+  Recovery() : g(platform) {}
+  VirtualPlatform platform;
+  gen::GeneratorState g;
+};
+
+TEST(GeneratorErrorRecovery, DiskAndDeviceTroubleWaitsForTheSpaceBarThenRetries) {
+  struct Case {
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {24, "Device not ready. Fix and"}, {25, "Device not ready. Fix and"},
+      {27, "Device not ready. Fix and"}, {57, "Device not ready. Fix and"},
+      {72, "Bad disk. Replace"},         {61, "Disk full. Replace"},
+      {67, "Disk full. Replace"},        {70, "Disk write protected. Change disk"},
+      {71, "Disk not ready. Fix"},
+  };
+  for (const Case& c : cases) {
+    Recovery r;
+    r.g.FileErrorContext = gen::context::kOpenControl;
+    r.platform.Type("\x1bn ");  // Esc and other keys are ignored
+    EXPECT_EQ(gen::ErrorRecovery(r.g, c.code, Entry::kSaveEncoded), Entry::kSaveEncoded);
+    EXPECT_EQ(r.platform.Screen().RowTrimmed(25).substr(
+                  r.platform.Screen().RowTrimmed(25).find_first_not_of(' ')),
+              std::string(c.message) + " and press space bar.")
+        << c.code;
+    EXPECT_TRUE(r.platform.ScriptDone());
+    EXPECT_EQ(r.platform.BellCount(), 1);
+    EXPECT_EQ(r.g.FileErrorContext, gen::context::kNone);
+  }
+}
+
+TEST(GeneratorErrorRecovery, MissingFilesByTheStepUnderWay) {
+  struct Case {
+    int context;
+    int code;
+    Entry next;  // kEndProgram stands for the end of the program
+    const char* message;
+    int row;  // 0: on the row the cursor was on (here 5)
+  };
+  const Case cases[] = {
+      {gen::context::kOpenNewText, 53, Entry::kAskTextFileName, "File notes.txt not found.", 0},
+      {gen::context::kOpenNewText, 76, Entry::kAskTextFileName, "File notes.txt not found.", 0},
+      {gen::context::kOpenControl, 64, Entry::kAskDocumentName, "File DOC.LXF not found.", 0},
+      {gen::context::kOpenControl, 75, Entry::kAskDocumentName, "File DOC.LXF not found.", 0},
+      {gen::context::kListAll, 53, Entry::kEndProgram, "No files found. Program aborting.", 10},
+      {gen::context::kNone, 53, Entry::kEndProgram, "Undefined file not found. Program aborting.",
+       1},
+      {gen::context::kConvert, 53, Entry::kEndProgram,
+       "Undefined file not found. Program aborting.", 1},
+      {gen::context::kOpenDocumentText, 76, Entry::kEndProgram,
+       "The file notes.txt specified by DOC.LXF", 0},
+  };
+  for (const Case& c : cases) {
+    Recovery r;
+    r.g.TextFileName = "notes.txt";
+    r.g.DocumentName = "DOC.LXF";
+    r.g.FileErrorContext = c.context;
+    r.g.console.Locate(5, 1);
+    Entry next = Entry::kEndProgram;
+    try {
+      next = gen::ErrorRecovery(r.g, c.code, Entry::kExamineText);
+    } catch (const ProgramEnd&) {
+      next = Entry::kEndProgram;
+    }
+    EXPECT_EQ(next, c.next) << c.message;
+    const int row = c.row == 0 ? 5 : c.row;
+    EXPECT_NE(ColumnOf(r.platform.Screen(), row, c.message), 0) << c.message;
+    EXPECT_EQ(r.platform.BellCount(), 1);
+  }
+}
+
+TEST(GeneratorErrorRecovery, MissingHardwareAndUnexpectedErrorsGoBackToThePage) {
+  struct Case {
+    int code;
+    int row;
+    const char* message;
+  };
+  const Case cases[] = {{5, 10, "You do not have necessary hardware to do this."},
+                        {68, 10, "You do not have necessary hardware to do this."},
+                        {52, 12, "Error # 52. Inform Marrowfield."}};
+  for (const Case& c : cases) {
+    for (bool loaded : {true, false}) {
+      Recovery r;
+      r.g.document_loaded = loaded;
+      r.platform.Type("x ");
+      EXPECT_EQ(gen::ErrorRecovery(r.g, c.code, Entry::kSave),
+                loaded ? Entry::kShowPage : Entry::kSelectInput);
+      EXPECT_NE(ColumnOf(r.platform.Screen(), c.row, c.message), 0);
+      EXPECT_TRUE(r.platform.ScriptDone());
+    }
+  }
+  Recovery esc;
+  esc.platform.Type("\x1b");
+  EXPECT_THROW(gen::ErrorRecovery(esc.g, 52, Entry::kSave), ProgramEnd);
+}
+
+// A name that cannot be written while saving (a directory in the way) does not end the program:
+// the links stay in memory, unsaved.
+TEST(GeneratorErrorRecovery, UnwritableControlFileKeepsTheDocument) {
+  TempDir dir;
+  dir.Write("doc.txt", NumberedLines(10));
+  std::filesystem::create_directory("doc.LXF");
+  VirtualPlatform platform;
+  OpenNewText(platform, "doc.txt").Type("m\rm").Type("d");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  EXPECT_NE(RowOf(platform.Screen(), "Cannot write the file. Press space bar to continue."), 0);
+  platform.Type(" q");
+  VirtualPlatform again;
+  OpenNewText(again, "doc.txt").Type("m\rm").Type("d q");
+  EXPECT_TRUE(RunGen(again).exhausted);
+  EXPECT_NE(
+      RowOf(again.Screen(), "File has been changed since last save. Save modified file (Y/N)?"), 0);
+}
+
+}  // namespace
+}  // namespace lexi::testing

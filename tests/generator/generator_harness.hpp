@@ -1,0 +1,75 @@
+// Running lxgen through the virtual backend: a script of keys and clicks, then a look at the screen
+// and the files it left.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generator/generator.hpp"
+#include "platform/virtual_platform.hpp"
+#include "support/temp_dir.hpp"
+
+namespace lexi::testing {
+
+// How a run ended: the script ran out while the program waited, or the program ended.
+struct GenOutcome {
+  bool exhausted = false;
+  bool ended = false;
+  int status = 0;
+};
+
+inline GenOutcome RunGen(VirtualPlatform& platform, const std::string& argument = "") {
+  GenOutcome outcome;
+  try {
+    RunGenerator(platform, argument);
+  } catch (const ScriptExhausted&) {
+    outcome.exhausted = true;
+  } catch (const ProgramEnd& end) {
+    outcome.ended = true;
+    outcome.status = end.status;
+  }
+  return outcome;
+}
+
+// Answers the colour questions: a colour monitor, colours accepted.
+inline VirtualPlatform& AcceptColours(VirtualPlatform& platform) {
+  return platform.Type("yy");
+}
+
+// Starts lxgen on a new text file (choice 1).
+inline VirtualPlatform& OpenNewText(VirtualPlatform& platform, std::string_view name) {
+  AcceptColours(platform).Type("1").Type(name).Type("\r");
+  return platform;
+}
+
+// "Line 1" .. "Line n", each ended by CR LF.
+inline std::string NumberedLines(int n, std::string_view prefix = "Line ") {
+  std::string text;
+  for (int i = 1; i <= n; ++i) {
+    text += prefix;
+    text += std::to_string(i);
+    text += "\r\n";
+  }
+  return text;
+}
+
+// The column (1-based) where the text stands on the row, 0 when it is not there.
+inline int ColumnOf(const TextScreen& screen, int row, std::string_view text) {
+  const auto at = screen.Row(row).find(text);
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// The first row (1-based) holding the text, 0 when none does.
+inline int RowOf(const TextScreen& screen, std::string_view text) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (screen.Row(row).find(text) != std::string::npos) return row;
+  }
+  return 0;
+}
+
+inline constexpr std::string_view kCommandLine =
+    "PgUp Home <L>oad <D>isk <Q>uit <J>ump <B>ack <S>earch <M>ark <U>nmark End PgDn";
+
+}  // namespace lexi::testing

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "generator_harness.hpp"
+
+namespace lexi::testing {
+namespace {
+
+constexpr std::string_view kChangedQuestion =
+    "File has been changed since last save. Save modified file (Y/N)?";
+
+std::string Bytes(std::initializer_list<int> codes) {
+  std::string bytes;
+  for (int code : codes) bytes += static_cast<char>(code);
+  return bytes;
+}
+
+// Line 5 reads "See the chapter on printers."; the rest are numbered.
+std::string ChapterText() {
+  std::string text;
+  for (int i = 1; i <= 50; ++i) {
+    text += i == 5 ? "See the chapter on printers." : "Line " + std::to_string(i);
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST(GeneratorSaving, DiskWritesTheControlFileAndOnRequestTheEncodedFile) {
+  TempDir dir;
+  dir.Write("chap1.txt", ChapterText());
+  VirtualPlatform platform;
+  OpenNewText(platform, "chap1.txt");
+  for (int i = 0; i < 4; ++i) platform.PressExtended(scan::kDown);
+  for (int i = 0; i < 8; ++i) platform.PressExtended(scan::kRight);
+  platform.Type("m");
+  for (int i = 0; i < 6; ++i) platform.PressExtended(scan::kRight);
+  platform.Type("\r").PressExtended(scan::kPgDn);  // TopOffset 23
+  for (int i = 0; i < 17; ++i) platform.PressExtended(scan::kDown);
+  platform.Type("m").Type("d");  // link 1: line 5, columns 9-15, to line 41
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  EXPECT_EQ(dir.Read("chap1.LXF"), CrLf({"chap1.txt", "50", "1", "5", "9", "15", "40"}));
+  const TextScreen& screen = platform.Screen();
+  EXPECT_EQ(ColumnOf(screen, 25, "Control file saved. Save encoded text file also (Y/N)? "), 13);
+  EXPECT_EQ(screen.At(25, 13).attr, MakeAttr(13, 0));
+  // The same steps answering yes write the encoded text file with the marks in place.
+  TempDir again;
+  again.Write("chap1.txt", ChapterText());
+  VirtualPlatform second;
+  OpenNewText(second, "chap1.txt");
+  for (int i = 0; i < 4; ++i) second.PressExtended(scan::kDown);
+  for (int i = 0; i < 8; ++i) second.PressExtended(scan::kRight);
+  second.Type("m");
+  for (int i = 0; i < 6; ++i) second.PressExtended(scan::kRight);
+  second.Type("\r").PressExtended(scan::kPgDn);
+  for (int i = 0; i < 17; ++i) second.PressExtended(scan::kDown);
+  second.Type("mdy");
+  EXPECT_TRUE(RunGen(second).exhausted);
+  const std::string encoded = again.Read("chap1.ETF");
+  std::string expected;
+  for (int i = 1; i <= 50; ++i) {
+    if (i == 5) {
+      expected += "See the " + Bytes({1, 132, 131}) + "chapter" + Bytes({127}) + " on printers.";
+    } else if (i == 41) {
+      expected += Bytes({2, 132, 131}) + "Line 41";
+    } else {
+      expected += "Line " + std::to_string(i);
+    }
+    expected += "\r\n";
+  }
+  EXPECT_EQ(encoded, expected);
+  EXPECT_EQ(second.Screen().RowTrimmed(25), kCommandLine);
+  EXPECT_EQ(second.Screen().Cursor().row, 1);  // where the completed link left it
+}
+
+TEST(GeneratorSaving, NoLinksGiveThreeLinesAndAnEncodedCopyOfTheText) {
+  TempDir dir;
+  dir.Write("doc.txt", NumberedLines(30));
+  dir.Write("doc.ETF", "old encoded file");
+  VirtualPlatform platform;
+  OpenNewText(platform, "doc.txt").Type("dy");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  EXPECT_EQ(dir.Read("doc.LXF"), CrLf({"doc.txt", "30", "0"}));
+  EXPECT_EQ(dir.Read("doc.ETF"), NumberedLines(30));
+}
+
+TEST(GeneratorSaving, AnsweringNoKeepsTheOldEncodedFile) {
+  TempDir dir;
+  dir.Write("doc.txt", NumberedLines(30));
+  dir.Write("doc.ETF", "old encoded file");
+  VirtualPlatform platform;
+  OpenNewText(platform, "doc.txt").Type("dn");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  EXPECT_EQ(dir.Read("doc.ETF"), "old encoded file");
+}
+
+TEST(GeneratorSaving, ChangedDocumentsAskBeforeTheyAreLeft) {
+  struct Case {
+    const char* name;
+    const char* keys;  // after a link has been made on line 1
+    bool saved;
+    bool ended;
+  };
+  const Case cases[] = {
+      {"quit, other keys ignored, no", "qxzn", false, true},
+      {"quit, yes, no encoded file", "qyn", true, true},
+      {"load, no: the menu", "ln", false, false},
+      {"saved before: quit asks nothing", "dnq", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("doc.txt", NumberedLines(30));
+    VirtualPlatform platform;
+    OpenNewText(platform, "doc.txt").Type("m\rm").Type(c.keys);
+    const GenOutcome outcome = RunGen(platform);
+    EXPECT_EQ(outcome.ended, c.ended);
+    EXPECT_EQ(dir.Exists("doc.LXF"), c.saved);
+    if (!c.ended) {
+      EXPECT_NE(RowOf(platform.Screen(), "Select file type to load:"), 0);
+    }
+  }
+  TempDir dir;
+  dir.Write("doc.txt", NumberedLines(30));
+  VirtualPlatform platform;
+  OpenNewText(platform, "doc.txt").Type("m\rmq");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  EXPECT_EQ(ColumnOf(platform.Screen(), 25, kChangedQuestion), 8);
+}
+
+// Leaving a changed document for a new text file and then giving no name must not lose the old
+// links: they are still there when the question comes again.
+TEST(GeneratorSaving, EmptyFileNameKeepsTheOldLinksForTheNextQuestion) {
+  TempDir dir;
+  dir.Write("doc.txt", NumberedLines(30));
+  VirtualPlatform platform;
+  OpenNewText(platform, "doc.txt").Type("m\rm");  // a link on line 1 to line 1
+  platform.Type("ln1\r");                         // load, don't save, choice 1, no name
+  platform.Type("yn");                            // asked again: save now
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  EXPECT_EQ(dir.Read("doc.LXF"), CrLf({"doc.txt", "30", "1", "1", "1", "1", "0"}));
+  EXPECT_NE(RowOf(platform.Screen(), "Select file type to load:"), 0);
+}
+
+TEST(GeneratorSaving, ReformattedTextIsNamedInUpperCase) {
+  TempDir dir;
+  dir.Write("notes.txt", CrLf({"a\tb", "second"}));
+  VirtualPlatform platform;
+  OpenNewText(platform, "notes.txt").Type("y\r\r\r").Type("m\rm").Type("dn");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  // The control and encoded names keep the typed case; the text file's name is upper case.
+  EXPECT_EQ(dir.Read("notes.LXF"), CrLf({"NOTES.TXT", "2", "1", "1", "1", "1", "0"}));
+}
+
+TEST(GeneratorSavingBadInput, TextShorterThanTheLineCountKeepsTheOldEncodedFile) {
+  TempDir dir;
+  dir.Write("doc.txt", NumberedLines(3));
+  dir.Write("DOC.LXF", CrLf({"doc.txt", "5", "0"}));
+  dir.Write("DOC.ETF", "old encoded file");
+  VirtualPlatform platform;
+  AcceptColours(platform).Type("dy");
+  EXPECT_TRUE(RunGen(platform, "doc").exhausted);
+  EXPECT_EQ(dir.Read("DOC.ETF"), "old encoded file");
+  EXPECT_NE(RowOf(platform.Screen(),
+                  "Text file too short: encoded file not saved. Press space bar to continue."),
+            0);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
+  EXPECT_EQ(files, 3);  // no temporary file left behind
+}
+
+// A full disk while saving: the old control file stays whole, the author is asked to make room,
+// and the save is repeated once there is room.
+class FillingPlatform : public VirtualPlatform {
+ public:
+  std::function<void()> before_last_key;
+
+ protected:
+  void FetchInput(bool block) override {
+    if (ScriptLeft() == 1 && before_last_key) std::exchange(before_last_key, nullptr)();
+    VirtualPlatform::FetchInput(block);
+  }
+};
+
+TEST(GeneratorSavingSafety, FullDiskKeepsTheOldControlFileAndRetriesTheSave) {
+  TempDir dir;
+  std::filesystem::create_directory("small");
+  if (std::system("mount -t tmpfs -o size=64k lexitest small 2>/dev/null") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  struct Unmount {
+    ~Unmount() { (void)std::system("umount small 2>/dev/null"); }
+  } unmount;
+  dir.Write("small/doc.txt", NumberedLines(30));
+  const std::string old_control = CrLf({"small/doc.txt", "30", "0"});
+  dir.Write("small/DOC.LXF", old_control);
+  // Fill the disk to the last block.
+  {
+    std::FILE* filler = std::fopen("small/filler", "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::string block(1024, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+  }
+  FillingPlatform platform;
+  platform.before_last_key = [] { std::filesystem::remove("small/filler"); };
+  AcceptColours(platform).Type("m\rm").Type("d").Type(" ");
+  EXPECT_TRUE(RunGen(platform, "small/doc").exhausted);
+  // The save failed, the bottom line asked for room, the space bar retried it with room made.
+  EXPECT_EQ(dir.Read("small/DOC.LXF"), CrLf({"small/doc.txt", "30", "1", "1", "1", "1", "0"}));
+  EXPECT_NE(RowOf(platform.Screen(), "Control file saved. Save encoded text file also"), 0);
+  EXPECT_GE(platform.BellCount(), 1);
+}
+
+TEST(GeneratorSavingSafety, FullDiskMessageAndOldFileWhole) {
+  TempDir dir;
+  std::filesystem::create_directory("small");
+  if (std::system("mount -t tmpfs -o size=64k lexitest small 2>/dev/null") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  struct Unmount {
+    ~Unmount() { (void)std::system("umount small 2>/dev/null"); }
+  } unmount;
+  dir.Write("small/doc.txt", NumberedLines(30));
+  const std::string old_control = CrLf({"small/doc.txt", "30", "0"});
+  dir.Write("small/DOC.LXF", old_control);
+  {
+    std::FILE* filler = std::fopen("small/filler", "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::string block(1024, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+  }
+  VirtualPlatform platform;
+  AcceptColours(platform).Type("m\rm").Type("d").Type("\x1bx");
+  EXPECT_TRUE(RunGen(platform, "small/doc").exhausted);  // Esc does not leave this wait
+  EXPECT_EQ(RowOf(platform.Screen(), "Disk full. Replace and press space bar."), 25);
+  EXPECT_EQ(dir.Read("small/DOC.LXF"), old_control);
+}
+
+}  // namespace
+}  // namespace lexi::testing

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "generator_harness.hpp"
+
+namespace lexi::testing {
+namespace {
+
+bool ShowsAttention(const TextScreen& screen) {
+  return ColumnOf(screen, 4, "ATTENTION") != 0;
+}
+
+TEST(GeneratorExamination, FilesThatKeepTheRulesGoStraightToTheEditor) {
+  const std::string long79(79, 'x');
+  for (const std::string& text :
+       {CrLf({"plain", long79}), CrLf({"page\fbreak"}), CrLf({"high \x80\xFF bytes"})}) {
+    TempDir dir;
+    dir.Write("notes.txt", text);
+    VirtualPlatform platform;
+    OpenNewText(platform, "notes.txt");
+    EXPECT_TRUE(RunGen(platform).exhausted);
+    EXPECT_FALSE(ShowsAttention(platform.Screen()));
+    EXPECT_EQ(platform.Screen().RowTrimmed(25), kCommandLine);
+    EXPECT_EQ(dir.Read("notes.txt"), text);
+    EXPECT_FALSE(dir.Exists("NOTES.BAK"));
+  }
+}
+
+TEST(GeneratorExamination, OffendingLinesBringTheAttentionScreen) {
+  const std::string cases[] = {
+      CrLf({"ok", std::string(80, 'x')}),  // one character too many
+      CrLf({"a\tb"}),                      // a tab
+      CrLf({"bell\a"}),                    // another control character
+      "unix\nlines\n",                     // lines ended by LF alone
+      "old\rmac\r",                        // lines ended by CR alone
+      "no line end at the end",            // text after the last line end
+  };
+  for (const std::string& text : cases) {
+    TempDir dir;
+    dir.Write("notes.txt", text);
+    VirtualPlatform platform;
+    OpenNewText(platform, "notes.txt");
+    EXPECT_TRUE(RunGen(platform).exhausted);
+    const TextScreen& screen = platform.Screen();
+    ASSERT_TRUE(ShowsAttention(screen)) << text;
+    EXPECT_NE(ColumnOf(screen, 6, "The file NOTES.TXT needs to be modified"), 0);
+    EXPECT_NE(ColumnOf(screen, 7, "for Lexitrail Generator to load it."), 0);
+    EXPECT_EQ(ColumnOf(screen, 9, "Possible modifications include"), 5);
+    EXPECT_EQ(screen.RowTrimmed(12), "    save your original text file as NOTES.BAK.");
+    EXPECT_NE(ColumnOf(screen, 14, "Do you want Lexitrail Generator to do this (Y/N)? "), 0);
+    EXPECT_EQ(platform.BellCount(), 1);
+  }
+}
+
+TEST(GeneratorExamination, DecliningEndsAndLeavesTheFileAlone) {
+  TempDir dir;
+  const std::string text = CrLf({"a\tb"});
+  dir.Write("notes.txt", text);
+  VirtualPlatform platform;
+  OpenNewText(platform, "notes.txt").Type("n");
+  const GenOutcome outcome = RunGen(platform);
+  EXPECT_TRUE(outcome.ended);
+  EXPECT_NE(ColumnOf(platform.Screen(), 1, "Program ending to allow manual reformatting of file."),
+            0);
+  EXPECT_EQ(dir.Read("notes.txt"), text);
+  EXPECT_FALSE(dir.Exists("NOTES.BAK"));
+}
+
+TEST(GeneratorExamination, RewriteWithDefaultsKeepsTheOriginalAsBackup) {
+  TempDir dir;
+  const std::string original = "first\tline\r\n" + std::string(100, 'w') + "\r\nlast";
+  dir.Write("notes.txt", original);
+  dir.Write("NOTES.BAK", "an older backup");
+  VirtualPlatform platform;
+  OpenNewText(platform, "notes.txt").Type("y\r\r\r");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  EXPECT_EQ(dir.Read("NOTES.BAK"), original);
+  EXPECT_EQ(dir.Read("notes.txt"),
+            CrLf({"first   line", std::string(79, 'w'), std::string(21, 'w'), "last"}));
+  const TextScreen& screen = platform.Screen();
+  EXPECT_EQ(screen.RowTrimmed(1), "first   line");
+  EXPECT_EQ(screen.RowTrimmed(4), "last");
+  EXPECT_EQ(screen.RowTrimmed(25), kCommandLine);
+}
+
+TEST(GeneratorExamination, MarginQuestionsAndTheirDefaults) {
+  TempDir dir;
+  dir.Write("notes.txt", CrLf({"aaaa bbbb\tcccc"}));
+  VirtualPlatform platform;
+  // Tab width 1, left margin 2, right margin: the default follows the left margin (2), so W = 78.
+  OpenNewText(platform, "notes.txt").Type("y1\r2\r");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  const TextScreen& screen = platform.Screen();
+  EXPECT_EQ(screen.RowTrimmed(1),
+            "Number of spaces to replace a TAB character with (default=3)? 1");
+  EXPECT_EQ(screen.RowTrimmed(2), "Number of spaces in left margin (default=0)? 2");
+  EXPECT_EQ(screen.RowTrimmed(3), "Number of spaces in right margin (default=2)?");
+  platform.Type("70\r");
+  RunGen(platform);
+}
+
+TEST(GeneratorExamination, NarrowWidthAndUnbreakableWordsStillGiveALoadableText) {
+  TempDir dir;
+  dir.Write("notes.txt", CrLf({"aaaa bbbb cccc " + std::string(70, 'z')}));
+  VirtualPlatform platform;
+  // Left margin 2, right margin 68: W = 12.
+  OpenNewText(platform, "notes.txt").Type("y\r2\r68\r");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  std::string expected = CrLf({"  aaaa bbbb", "  cccc"});
+  for (int i = 0; i < 7; ++i) expected += "  zzzzzzzzzz\r\n";
+  EXPECT_EQ(dir.Read("notes.txt"), expected);
+  EXPECT_EQ(platform.Screen().RowTrimmed(25), kCommandLine);
+}
+
+TEST(GeneratorExamination, EmptyFileIsAnEmptyDocument) {
+  TempDir dir;
+  dir.Write("empty.txt", "");
+  VirtualPlatform platform;
+  OpenNewText(platform, "empty.txt")
+      .PressExtended(scan::kPgDn)
+      .PressExtended(scan::kDown)
+      .PressExtended(scan::kEnd)
+      .PressExtended(scan::kCtrlPgDn)
+      .Type("m");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  const TextScreen& screen = platform.Screen();
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(screen.RowTrimmed(row), "");
+  EXPECT_EQ(screen.RowTrimmed(25), kCommandLine);
+  EXPECT_EQ(screen.Cursor().row, 1);
+  EXPECT_EQ(platform.BellCount(), 0);
+}
+
+// The backup name is taken by a directory: the backup cannot be written, so nothing is rewritten.
+TEST(GeneratorExaminationSafety, UnwritableBackupLeavesTheTextUntouched) {
+  TempDir dir;
+  const std::string original = CrLf({"a\tb", "second"});
+  dir.Write("notes.txt", original);
+  std::filesystem::create_directory("NOTES.BAK");
+  VirtualPlatform platform;
+  OpenNewText(platform, "notes.txt").Type("y\r\r\r");
+  const GenOutcome outcome = RunGen(platform);
+  EXPECT_TRUE(outcome.ended);
+  EXPECT_NE(RowOf(platform.Screen(), "The file NOTES.TXT could not be rewritten"), 0);
+  EXPECT_NE(RowOf(platform.Screen(), "It is unchanged. Program aborting."), 0);
+  EXPECT_EQ(dir.Read("notes.txt"), original);
+}
+
+// A file system too small for the backup and the new text together: the writing of the new text
+// fails part-way with a full disk. The original stays under its name, the backup is complete, no
+// temporary file is left, and the author is told; after the space bar the whole rewrite runs
+// again (and fails again here).
+TEST(GeneratorExaminationSafety, FullDiskPartWayLeavesTheOriginalReadable) {
+  TempDir dir;
+  std::filesystem::create_directory("small");
+  const std::string mount = "mount -t tmpfs -o size=96k lexitest small 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a small file system here";
+  struct Unmount {
+    ~Unmount() { (void)std::system("umount small 2>/dev/null"); }
+  } unmount;
+  std::string original;
+  for (int i = 0; i < 900; ++i) original += "line\twith a tab and some words to make it longer\r\n";
+  ASSERT_GT(original.size(), 40u * 1024);
+  ASSERT_LT(original.size(), 60u * 1024);
+  dir.Write("small/notes.txt", original);
+  VirtualPlatform platform;
+  OpenNewText(platform, "small/notes.txt").Type("y\r\r\r").Type("x ");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  EXPECT_EQ(RowOf(platform.Screen(), "Disk full. Replace and press space bar."), 25);
+  EXPECT_EQ(dir.Read("small/notes.txt"), original);
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("small")) {
+    ++entries;
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "notes.txt" || name == "NOTES.BAK") << name;
+    if (name == "NOTES.BAK") {
+      EXPECT_EQ(dir.Read("small/NOTES.BAK"), original);
+    }
+  }
+  EXPECT_EQ(entries, 2);  // the text and its complete backup, no temporary file
+  EXPECT_GE(platform.BellCount(), 3);  // the attention screen, then one per failed attempt
+}
+
+}  // namespace
+}  // namespace lexi::testing
