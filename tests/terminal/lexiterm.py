@@ -58,6 +58,31 @@ class PcScreen(pyte.Screen):
         if self._last_drawn:
             self.draw(self._last_drawn * max(count, 1))
 
+    def scroll_up(self, count=None, *rest, private=False):
+        """SU (CSI n S): the scrolling region moves up n lines."""
+        if not rest and not private:
+            self._scroll_region(count or 1)
+
+    def scroll_down(self, count=None, *rest, private=False):
+        """SD (CSI n T; with five parameters it is xterm's mouse highlighting, not a scroll)."""
+        if not rest and not private:
+            self._scroll_region(-(count or 1))
+
+    def _scroll_region(self, amount):
+        """Moves the lines of the scrolling region by amount (up when positive); the lines that
+        come in are blank in the current colours, as an xterm fills them (back colour erase)."""
+        top, bottom = self.margins or (0, self.lines - 1)
+        rows = [self.buffer[y] for y in range(top, bottom + 1)]
+        for i in range(len(rows)):
+            if 0 <= i + amount < len(rows):
+                self.buffer[top + i] = rows[i + amount]
+            else:
+                blank = pyte.screens.StaticDefaultDict(self.default_char)
+                for x in range(self.columns):
+                    blank[x] = self.cursor.attrs
+                self.buffer[top + i] = blank
+        self.dirty.update(range(top, bottom + 1))
+
     def write_process_input(self, data):
         self._answer(data)
 
@@ -108,11 +133,11 @@ class PcScreen(pyte.Screen):
 
 
 class PcStream(pyte.ByteStream):
-    """pyte's stream plus REP (CSI n b), which xterm has and ncurses uses for runs of a
-    character."""
+    """pyte's stream plus REP (CSI n b) and the scrolls SU and SD (CSI n S, CSI n T), which
+    xterm has and ncurses uses for runs of a character and for moving the page by lines."""
 
-    csi = dict(pyte.ByteStream.csi, b="repeat_character")
-    events = pyte.ByteStream.events | {"repeat_character"}
+    csi = dict(pyte.ByteStream.csi, b="repeat_character", S="scroll_up", T="scroll_down")
+    events = pyte.ByteStream.events | {"repeat_character", "scroll_up", "scroll_down"}
 
 
 class Terminal:
