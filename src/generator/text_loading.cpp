@@ -65,9 +65,16 @@ Entry LoadText(GeneratorState& g) {
 
 void ReloadLineWindow(GeneratorState& g) {
   g.window.CentreOn(g.TopOffset, g.LineCount);
-  files::InputFile file(g.TextFileName);
-  g.window.EmptySlots();
-  g.window.Fill(file, g.index, false);
+  try {
+    files::InputFile file(g.TextFileName);
+    g.window.EmptySlots();
+    g.window.Fill(file, g.index, false);
+  } catch (...) {
+    // The slots do not hold the new range: a window of no lines makes the repeated step read it
+    // again instead of showing or searching the lines left from before.
+    g.window.SetRange(1, 0);
+    throw;
+  }
 }
 
 }  // namespace lexi::gen

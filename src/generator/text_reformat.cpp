@@ -34,26 +34,36 @@ ReformatRules MakeRules(const ReformatSettings& settings) {
 void ReformatLine(std::string_view line, const ReformatRules& rules,
                   std::vector<std::string>& written) {
   const std::string margin(static_cast<std::size_t>(rules.left_margin), ' ');
-  std::string work = margin;
+  std::string body;  // the line without its margin
+  body.reserve(line.size());
   for (char c : line) {
     if (c == kTab) {
-      work.append(static_cast<std::size_t>(rules.tab_width), ' ');
+      body.append(static_cast<std::size_t>(rules.tab_width), ' ');
     } else if (!IsRemovedControl(c)) {
-      work.push_back(c);
+      body.push_back(c);
     }
   }
-  const auto width = static_cast<std::size_t>(rules.width);
-  const std::size_t body = margin.size();  // the margin is never a break point
-  while (work.size() > width) {
-    std::size_t cut = width;  // characters that go into the written piece
-    const std::size_t blank = work.rfind(' ', width - 1);
-    if (blank != std::string::npos && blank >= body) cut = blank + 1;
-    std::string piece = work.substr(0, cut);
+  // Each piece is the margin and the body from `start` on; the margin is never a break point.
+  // The rest is not copied for every piece, so that a line of megabytes is broken in linear time.
+  const auto room = static_cast<std::size_t>(rules.width) - margin.size();  // at least 1
+  std::size_t start = 0;
+  while (body.size() - start > room) {
+    std::size_t take = room;  // body characters that go into the written piece
+    for (std::size_t at = start + room; at-- > start;) {
+      if (body[at] == ' ') {
+        take = at + 1 - start;
+        break;
+      }
+    }
+    std::string piece = margin;
+    piece.append(body, start, take);
     piece.erase(piece.find_last_not_of(' ') + 1);
     written.push_back(std::move(piece));
-    work = margin + work.substr(cut);
+    start += take;
   }
-  written.push_back(std::move(work));
+  std::string last = margin;
+  last.append(body, start);
+  written.push_back(std::move(last));
 }
 
 int ReadSettingAnswer(std::string_view answer, int default_value) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "generator/steps.hpp"
 #include "generator_harness.hpp"
+#include "platform/files.hpp"
 
 namespace lexi::testing {
 namespace {
@@ -227,6 +231,42 @@ TEST(GeneratorEditorWindow, LongTextsShowTheRightLinesEverywhere) {
     const TextScreen& screen = editor.Run();
     EXPECT_EQ(screen.RowTrimmed(1), c.row1);
     EXPECT_EQ(screen.RowTrimmed(24), c.row24);
+  }
+}
+
+// A refill that fails part-way (here the text file is away for a moment) is repeated by the error
+// handling; the repeated draw or search must read the window again, not take the lines the window
+// held before for the lines it was about to hold.
+TEST(GeneratorEditorWindow, AFailedRefillIsReadAgainWhenTheStepIsRepeated) {
+  struct Case {
+    const char* name;
+    gen::Entry (*step)(gen::GeneratorState&);
+  };
+  const Case cases[] = {{"drawing the page", gen::DrawRows},
+                        {"searching past the window", gen::SearchForward}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("doc.txt", NumberedLines(2000));
+    VirtualPlatform platform;
+    gen::GeneratorState g(platform);
+    g.TextFileName = "doc.txt";
+    g.LineCount = 2000;
+    ASSERT_EQ(gen::LoadText(g), gen::Entry::kShowFirstPage);
+    g.TopOffset = 1000;  // the page to draw: lines 1001..1024
+    g.SearchText = "LINE 1200";
+    g.search_start_line = 1000;
+    std::filesystem::rename("doc.txt", "away.txt");
+    EXPECT_THROW(c.step(g), files::FileError);
+    std::filesystem::rename("away.txt", "doc.txt");
+    const gen::Entry next = c.step(g);  // the retry
+    if (c.step == gen::DrawRows) {
+      EXPECT_EQ(platform.Screen().RowTrimmed(1), "Line 1001");
+      EXPECT_EQ(platform.Screen().RowTrimmed(24), "Line 1024");
+    } else {
+      EXPECT_EQ(next, gen::Entry::kRedrawScreen);
+      EXPECT_EQ(g.TopOffset, 1199);
+    }
   }
 }
 

@@ -87,9 +87,10 @@ TEST(GeneratorExamination, RewriteWithDefaultsKeepsTheOriginalAsBackup) {
 
 TEST(GeneratorExamination, MarginQuestionsAndTheirDefaults) {
   TempDir dir;
-  dir.Write("notes.txt", CrLf({"aaaa bbbb\tcccc"}));
+  // With tab width 1 and left margin 2 the line reads, from column 3: 74 "a", a blank at column
+  // 77, "b" at 78, a blank at 79, "cccc".
+  dir.Write("notes.txt", CrLf({std::string(74, 'a') + "\tb cccc"}));
   VirtualPlatform platform;
-  // Tab width 1, left margin 2, right margin: the default follows the left margin (2), so W = 78.
   OpenNewText(platform, "notes.txt").Type("y1\r2\r");
   EXPECT_TRUE(RunGen(platform).exhausted);
   const TextScreen& screen = platform.Screen();
@@ -97,8 +98,12 @@ TEST(GeneratorExamination, MarginQuestionsAndTheirDefaults) {
             "Number of spaces to replace a TAB character with (default=3)? 1");
   EXPECT_EQ(screen.RowTrimmed(2), "Number of spaces in left margin (default=0)? 2");
   EXPECT_EQ(screen.RowTrimmed(3), "Number of spaces in right margin (default=2)?");
-  platform.Type("70\r");
-  RunGen(platform);
+  // The default right margin follows the left margin: W = 78 breaks at the blank of column 77,
+  // where a right margin of 1 would have broken at column 79.
+  VirtualPlatform answered;
+  OpenNewText(answered, "notes.txt").Type("y1\r2\r\r");
+  EXPECT_TRUE(RunGen(answered).exhausted);
+  EXPECT_EQ(dir.Read("notes.txt"), CrLf({"  " + std::string(74, 'a'), "  b cccc"}));
 }
 
 TEST(GeneratorExamination, NarrowWidthAndUnbreakableWordsStillGiveALoadableText) {
@@ -178,7 +183,7 @@ TEST(GeneratorExaminationSafety, FullDiskPartWayLeavesTheOriginalReadable) {
       EXPECT_EQ(dir.Read("small/NOTES.BAK"), original);
     }
   }
-  EXPECT_EQ(entries, 2);  // the text and its complete backup, no temporary file
+  EXPECT_EQ(entries, 2);               // the text and its complete backup, no temporary file
   EXPECT_GE(platform.BellCount(), 3);  // the attention screen, then one per failed attempt
 }
 
