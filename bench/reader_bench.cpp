@@ -1,0 +1,102 @@
+// Loading, window refills and search on a large text, through the reader's own loading and search
+// code. The text is LEXI_BENCH_TEXT when that names a file (with LEXI_BENCH_LINES its line count;
+// bench/reader_load.sh makes a 1 GB one), otherwise a 64 MB text made here.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "reader/document_text.hpp"
+#include "reader/text_search.hpp"
+
+namespace {
+
+using lexi::reader::Document;
+
+struct BenchText {
+  std::string name;
+  std::int32_t lines = 0;
+  std::int64_t bytes = 0;
+  bool made_here = false;
+
+  BenchText() {
+    if (const char* given = std::getenv("LEXI_BENCH_TEXT")) {
+      name = given;
+      const char* count = std::getenv("LEXI_BENCH_LINES");
+      lines = count != nullptr ? std::atoi(count) : 0;
+    } else {
+      name = (std::filesystem::temp_directory_path() / "lexi_reader_bench.txt").string();
+      Make();
+      made_here = true;
+    }
+    bytes = static_cast<std::int64_t>(std::filesystem::file_size(name));
+  }
+  ~BenchText() {
+    if (made_here) std::remove(name.c_str());
+  }
+
+  // Lines of 48 characters and CR LF, the last one holding the word the searches look for.
+  void Make() {
+    std::ofstream out(name, std::ios::binary);
+    std::string line;
+    lines = 1'300'000;
+    for (std::int32_t i = 1; i <= lines; ++i) {
+      line = "Line " + std::to_string(i) + " of the benchmark text, plain words";
+      line.resize(48, '.');
+      if (i == lines) line.replace(10, 7, "lantern");
+      out << line << "\r\n";
+    }
+  }
+};
+
+BenchText& Text() {
+  static BenchText text;
+  return text;
+}
+
+Document LoadedDocument() {
+  Document doc;
+  doc.TextFileName = Text().name;
+  doc.LineCount = Text().lines;
+  lexi::reader::ReadTextFile(doc);
+  return doc;
+}
+
+void BM_LoadText(benchmark::State& state) {
+  for (auto _ : state) {
+    Document doc = LoadedDocument();
+    benchmark::DoNotOptimize(doc.Index.Size());
+  }
+  state.SetBytesProcessed(state.iterations() * Text().bytes);
+}
+BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RefillWindowAtTheEnd(benchmark::State& state) {
+  Document doc = LoadedDocument();
+  std::int32_t top = doc.LineCount - 24;
+  for (auto _ : state) {
+    lexi::reader::RefillWindow(doc, top);
+    top = top == doc.LineCount - 24 ? doc.LineCount / 2 : doc.LineCount - 24;  // alternate
+    benchmark::DoNotOptimize(doc.Window.FirstLine());
+  }
+}
+BENCHMARK(BM_RefillWindowAtTheEnd)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SearchWholeText(benchmark::State& state) {
+  Document doc = LoadedDocument();
+  lexi::files::InputFile file(doc.TextFileName);
+  for (auto _ : state) {
+    auto hit = lexi::reader::ScanTextFile(file, doc.Index, 1, doc.LineCount, "LANTERN");
+    if (!hit) state.SkipWithError("the search text was not found");
+    benchmark::DoNotOptimize(hit);
+  }
+  state.SetBytesProcessed(state.iterations() * Text().bytes);
+}
+BENCHMARK(BM_SearchWholeText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,130 @@
+#include "reader/document_loading.hpp"
+
+#include <algorithm>
+
+#include "common/names.hpp"
+#include "platform/files.hpp"
+#include "reader/document_text.hpp"
+
+namespace lexi::reader {
+
+namespace {
+
+constexpr int kNameZone = 14;
+constexpr int kLastZoneStart = 69;
+
+// The stems of the control files, in zones of 14 columns.
+void ListControlFiles(Console& console, const std::vector<std::string>& found) {
+  console.NewLine();
+  console.PrintCentered("Lexitrail files found on disk are:");
+  console.NewLine();
+  for (const auto& name : found) {
+    console.Print(names::Stem(name));
+    const int used = console.Col() - 1;
+    if (used > kLastZoneStart) {
+      console.NewLine();
+    } else {
+      console.Print(std::string(static_cast<std::size_t>(kNameZone - used % kNameZone), ' '));
+    }
+  }
+  console.NewLine();
+  console.NewLine();
+}
+
+[[noreturn]] void EndWithMessage(ReaderState& state, const std::string& message) {
+  state.platform.Bell();
+  state.console.PrintCentered(message);
+  throw ProgramEnd{1, true};
+}
+
+// Reads the control file into the document; false when it cannot be read.
+bool ReadControl(ReaderState& state, ControlFileReport& report) {
+  std::string bytes;
+  try {
+    bytes = files::ReadWholeFile(files::Resolve(state.doc.DocumentName));
+  } catch (const files::FileError&) {
+    return false;
+  }
+  ControlFile control = ReadControlFile(bytes, &report);
+  state.doc.TextFileName = std::move(control.text_file_name);
+  state.doc.LineCount = std::max<std::int32_t>(0, control.line_count);
+  state.doc.Links = std::move(control.links);
+  return true;
+}
+
+}  // namespace
+
+std::string FirstTypedField(std::string_view typed) {
+  const auto start = typed.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  typed.remove_prefix(start);
+  if (typed.front() == '"') {
+    typed.remove_prefix(1);
+    return std::string(typed.substr(0, typed.find('"')));
+  }
+  return std::string(typed.substr(0, typed.find(',')));
+}
+
+Entry SelectDocument(ReaderState& state) {
+  Console& console = state.console;
+  state.SearchText.clear();
+  console.SelectNormal();
+  console.ClearScreen();
+  const std::vector<std::string> found = files::List("*.LXF");
+  if (found.empty()) {
+    console.Locate(10, 1);
+    console.PrintCentered("No Lexitrail files found. Program Aborting.");
+    throw ProgramEnd{1, true};
+  }
+  if (found.size() == 1) {
+    state.RequestedName = found.front();
+    return Entry::kLoadDocument;
+  }
+  ListControlFiles(console, found);
+  for (;;) {
+    console.ShowCursor(true);
+    const std::string typed = console.Ask("File name");
+    console.NewLine();
+    std::string name = FirstTypedField(typed);
+    if (!name.empty()) {
+      state.RequestedName = std::move(name);
+      return Entry::kLoadDocument;
+    }
+  }
+}
+
+Entry LoadDocument(ReaderState& state) {
+  Console& console = state.console;
+  Document& doc = state.doc;
+  doc.DocumentName = names::ControlForReader(state.RequestedName);
+  doc.Links.clear();
+  state.BackStack.clear();
+  if (!files::Exists(doc.DocumentName)) {
+    state.platform.Bell();
+    console.WaitForSpace("File " + doc.DocumentName + " not found. ");
+    return Entry::kSelectDocument;
+  }
+  console.ClearScreen();
+  console.Locate(10, 1);
+  console.PrintCentered("Loading data. Please wait.");
+  state.BackDepth = 0;
+  ControlFileReport report;
+  if (!ReadControl(state, report)) {
+    EndWithMessage(state, "File " + doc.DocumentName + " cannot be read. Program aborting.");
+  }
+  if (!files::Exists(doc.TextFileName)) {
+    EndWithMessage(state, "File " + doc.TextFileName + " missing. Program aborting.");
+  }
+  try {
+    ReadTextFile(doc);
+  } catch (const files::FileError&) {
+    EndWithMessage(state, "File " + doc.TextFileName + " cannot be read. Program aborting.");
+  }
+  if (report.truncated) {
+    console.WaitForSpace("Only 2000 of " + std::to_string(report.announced_links) +
+                         " links are used. ");
+  }
+  return Entry::kShowFirstPage;
+}
+
+}  // namespace lexi::reader

@@ -1,0 +1,24 @@
+// Choosing a document and loading it: the list of control files, the file-name prompt, the
+// control file and the text file, and the messages when one of them is missing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "reader/reader_state.hpp"
+
+namespace lexi::reader {
+
+// Lists the control files of the current directory and asks for one; a single one is taken at
+// once. Continues at LoadDocument; ends the program when there is none.
+Entry SelectDocument(ReaderState& state);
+
+// Opens state.RequestedName's control file and its text file. Continues at ShowFirstPage, or at
+// SelectDocument when the control file does not exist; a missing text file ends the program.
+Entry LoadDocument(ReaderState& state);
+
+// The name in a typed answer: leading blanks dropped, up to the first comma, or between double
+// quotes when it starts with one.
+std::string FirstTypedField(std::string_view typed);
+
+}  // namespace lexi::reader

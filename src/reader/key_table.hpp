@@ -1,0 +1,15 @@
+// The keys of the page display and the command each one starts.
+#pragma once
+
+#include "platform/platform.hpp"
+#include "reader/reader_state.hpp"
+
+namespace lexi::reader {
+
+// A command of the page display; it returns the entry the reader goes on at.
+using Command = Entry (*)(ReaderState&);
+
+// The command for a key, or nullptr when the key has none.
+Command CommandForKey(Key key);
+
+}  // namespace lexi::reader

@@ -1,0 +1,20 @@
+// The page display: 24 rows of text with the link words in their colours, the command line on
+// row 25, and the wait for the next command. Its entry points are the states of the reader's
+// dispatcher loop.
+#pragma once
+
+#include "reader/reader_state.hpp"
+
+namespace lexi::reader {
+
+Entry ShowFirstPage(ReaderState& state);   // TopOffset 0, then ShowPage
+Entry ShowPage(ReaderState& state);        // cursor to column 1, then RedrawScreen
+Entry RedrawScreen(ReaderState& state);    // clear, cursor to row 1, draw rows 1 to 24
+Entry DrawRows(ReaderState& state);        // draw the pending row range, then ReaderLoop
+Entry ReaderLoop(ReaderState& state);      // place the block cursor, then WaitForCommand
+Entry WaitForCommand(ReaderState& state);  // wait for a key or a click and carry it out
+
+// Ends the program: the screen cleared in 7 on 0 with a thin cursor.
+Entry Quit(ReaderState& state);
+
+}  // namespace lexi::reader

@@ -1,0 +1,20 @@
+#include "reader/reader_state.hpp"
+
+namespace lexi::reader {
+
+ReaderState::ReaderState(Platform& machine) : platform(machine), console(machine, kReaderStyle) {
+  console.SetBackDepthSource(&BackDepth);
+  BackStack.reserve(kBackCapacity + 1);
+}
+
+std::string_view LineText(const ReaderState& state, std::int32_t n) {
+  static const std::string kBlank(LineWindow::kLineWidth, ' ');
+  if (!state.doc.Window.Holds(n)) return kBlank;
+  return state.doc.Window.Line(n);
+}
+
+bool IsMarkerLine(const ReaderState& state, std::int32_t n) {
+  return state.doc.Window.Holds(n) && IsEndTextMarker(state.doc.Window.Line(n), true);
+}
+
+}  // namespace lexi::reader

@@ -1,0 +1,80 @@
+// The reader's program-wide state: the document held, the view on it, the chain of pages to go
+// back to, the remembered search text and the console. One object lives for the whole run; every
+// entry point and command works on it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/console.hpp"
+#include "common/document.hpp"
+#include "common/line_source.hpp"
+#include "platform/platform.hpp"
+
+namespace lexi::reader {
+
+inline constexpr std::int32_t kWindowLines = 800;
+inline constexpr std::int32_t kPageRows = 24;
+inline constexpr std::int32_t kBackCapacity = 2000;
+inline constexpr std::string_view kReaderCommandLine =
+    "PgUp Home  <H>elp <L>oad <Q>uit <J>ump <B>acktrack <S>earch  <P>rint  End PgDn";
+
+// Where the page display goes on after a command. Each entry does its part and falls through to
+// the next one down the list unless it returns another.
+enum class Entry {
+  kSelectDocument,
+  kLoadDocument,
+  kShowFirstPage,
+  kShowPage,
+  kRedrawScreen,
+  kDrawRows,
+  kReaderLoop,
+  kWaitForCommand,
+};
+
+struct Document {
+  std::string DocumentName;  // the control file, upper case, ".LXF"
+  std::string TextFileName;  // as the control file names it
+  std::int32_t LineCount = 0;
+  LinkTable Links;
+  std::int32_t EndTextLine = 0;  // the first exact end-of-text marker, 0 when there is none
+  LineWindow Window{kWindowLines, true};
+  LineIndex Index;  // where every line up to LineCount starts
+
+  std::int32_t LinkCount() const { return static_cast<std::int32_t>(Links.size()); }
+};
+
+struct View {
+  std::int32_t TopOffset = 0;  // lines above screen row 1
+  std::int32_t CursorRow = 1;
+  std::int32_t CursorCol = 1;
+  std::int32_t FirstRow = 1;  // rows DrawRows draws next
+  std::int32_t LastRow = kPageRows;
+};
+
+struct ReaderState {
+  explicit ReaderState(Platform& machine);
+  ReaderState(const ReaderState&) = delete;
+  ReaderState& operator=(const ReaderState&) = delete;
+
+  Platform& platform;
+  Console console;
+  Document doc;
+  View view;
+  std::vector<std::int32_t> BackStack;  // the most recent position last
+  std::int32_t BackDepth = 0;
+  std::string SearchText;
+  bool MousePresent = false;
+  std::string RequestedName;  // the name LoadDocument opens next
+  std::deque<Key> HeldKeys;   // keys that arrived while a mouse button was held
+};
+
+// The 79-character text of line n; blanks when the window does not hold it.
+std::string_view LineText(const ReaderState& state, std::int32_t n);
+// True when line n is held and reads as the end-of-text marker, trailing blanks allowed.
+bool IsMarkerLine(const ReaderState& state, std::int32_t n);
+
+}  // namespace lexi::reader

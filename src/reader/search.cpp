@@ -1,0 +1,88 @@
+#include "reader/search.hpp"
+
+#include <algorithm>
+
+#include "common/names.hpp"
+#include "reader/document_text.hpp"
+#include "reader/text_search.hpp"
+
+namespace lexi::reader {
+
+namespace {
+
+// Asks until there is a search text: the typed one, or the remembered one on an empty answer.
+void AskForSearchText(ReaderState& state) {
+  Console& console = state.console;
+  do {
+    if (state.MousePresent) state.platform.MouseHide();
+    console.ShowBottomLine("");
+    console.Locate(kScreenRows, 1);
+    console.ShowCursor(true);
+    console.SelectPrompt();
+    console.Print("Word or phrase to search for");
+    if (!state.SearchText.empty()) {
+      console.Print(" (default=");
+      console.SelectMessage();
+      console.Print(state.SearchText);
+      console.SelectPrompt();
+      console.Print(")");
+    }
+    console.Print("? ");
+    console.SelectMessage();
+    std::string typed = console.ReadLine();
+    if (!typed.empty()) state.SearchText = std::move(typed);
+  } while (state.SearchText.empty());
+  state.SearchText = names::Upper(state.SearchText);
+}
+
+// Lines past the window are scanned on disk; the window is then refilled around a hit the way
+// reading forward through it would have left it.
+std::optional<SearchHit> SearchOnDisk(ReaderState& state, std::int32_t from, std::int32_t to) {
+  Document& doc = state.doc;
+  std::optional<SearchHit> hit;
+  try {
+    files::InputFile file(files::Resolve(doc.TextFileName));
+    hit = ScanTextFile(file, doc.Index, from, to, state.SearchText);
+  } catch (const files::FileError&) {
+    return std::nullopt;  // the text file went away: nothing more to find
+  }
+  if (hit) {
+    const std::int64_t centre = std::int64_t{hit->line} + kWindowLines / 2 - 3;
+    RefillWindow(doc, static_cast<std::int32_t>(std::min<std::int64_t>(centre, INT32_MAX)));
+  }
+  return hit;
+}
+
+std::optional<SearchHit> FindBelow(ReaderState& state, std::int64_t first, std::int32_t last) {
+  const std::int32_t held_last = std::min(last, state.doc.Window.LastLine());
+  std::int64_t line = first;
+  for (; line <= held_last; ++line) {
+    const auto n = static_cast<std::int32_t>(line);
+    if (const std::int32_t col = FindInLineText(LineText(state, n), state.SearchText)) {
+      return SearchHit{n, col};
+    }
+  }
+  if (line > last) return std::nullopt;
+  return SearchOnDisk(state, static_cast<std::int32_t>(line), last);
+}
+
+}  // namespace
+
+Entry Search(ReaderState& state) {
+  AskForSearchText(state);
+  View& view = state.view;
+  const Document& doc = state.doc;
+  const std::int64_t first = std::int64_t{view.TopOffset} + view.CursorRow + 1;
+  const std::int32_t last = doc.EndTextLine > 0 ? doc.EndTextLine - 1 : doc.LineCount;
+  state.console.ShowBottomLine("Searching.");
+  if (const auto hit = FindBelow(state, first, last)) {
+    view.TopOffset = hit->line - 1;
+    view.CursorCol = hit->column;
+    return Entry::kRedrawScreen;
+  }
+  state.console.WaitForSpace("String not found. ");
+  if (state.MousePresent) state.platform.MouseShow();
+  return Entry::kShowPage;
+}
+
+}  // namespace lexi::reader

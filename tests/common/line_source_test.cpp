@@ -1,0 +1,239 @@
+#include "common/line_source.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+
+namespace lexi {
+namespace {
+
+using testing::CrLf;
+using testing::TempDir;
+
+struct CutLine {
+  std::string text;
+  std::int64_t start;
+  bool operator==(const CutLine&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const CutLine& line) {
+    return out << '"' << line.text << "\"@" << line.start;
+  }
+};
+
+// The lines as Next() returns them; ForEachLine must give the same.
+std::vector<CutLine> CutAll(const std::string& bytes, bool stop_at_ctrl_z, std::int64_t from = 0) {
+  TempDir dir;
+  dir.Write("T.TXT", bytes);
+  files::InputFile file("T.TXT");
+  file.Seek(from);
+  BlockLineReader reader(file, stop_at_ctrl_z);
+  std::vector<CutLine> lines;
+  std::string_view line;
+  while (reader.Next(line)) lines.push_back({std::string(line), reader.LineStart()});
+
+  file.Seek(from);
+  BlockLineReader visiting(file, stop_at_ctrl_z);
+  std::vector<CutLine> visited;
+  visiting.ForEachLine([&](std::string_view text, std::int64_t start) {
+    visited.push_back({std::string(text), start});
+    return true;
+  });
+  EXPECT_EQ(visited, lines);
+  return lines;
+}
+
+TEST(BlockLineReader, CutsAtCrLfOnlyAndDropsUnterminatedTail) {
+  const auto lines = CutAll("one\r\ntwo\rstill\nsame\r\n\r\nlast without end", false);
+  const std::vector<CutLine> expected = {{"one", 0}, {"two\rstill\nsame", 5}, {"", 21}};
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(BlockLineReader, CrLfSplitAcrossABlockBoundaryStillEndsTheLine) {
+  // The CR is the last byte of the first 4096-byte block, the LF the first of the second.
+  std::string bytes(4095, 'a');
+  bytes += "\r\nnext\r\n";
+  const auto lines = CutAll(bytes, true);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text.size(), 4095u);
+  EXPECT_EQ(lines[1], (CutLine{"next", 4097}));
+}
+
+TEST(BlockLineReader, CtrlZEndsTheTextOnlyAtABlockStart) {
+  struct Case {
+    const char* name;
+    std::size_t ctrl_z_at;  // 0-based byte offset
+    bool stop_at_ctrl_z;
+    std::size_t lines;
+  };
+  // 100 lines of 98 bytes + CR LF = 10000 bytes; line 41 starts at 4000, line 42 at 4100.
+  const Case cases[] = {
+      {"first byte of the second block", 4096, true, 40},  // line 41 is cut by the end
+      {"one byte later", 4097, true, 100},
+      {"inside the first block", 10, true, 100},
+      {"first byte of the file", 0, true, 0},
+      {"generator reading ignores it", 4096, false, 100},
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes += std::string(98, 'x') + "\r\n";
+    bytes[c.ctrl_z_at] = 26;
+    EXPECT_EQ(CutAll(bytes, c.stop_at_ctrl_z).size(), c.lines) << c.name;
+  }
+}
+
+TEST(BlockLineReader, BlocksCountFromWhereTheReadingStarted) {
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += std::string(98, 'x') + "\r\n";
+  bytes[1000 + 4096] = 26;  // a block start when reading from 1000, not from 0
+  EXPECT_EQ(CutAll(bytes, true, 1000).size(), 40u);
+  EXPECT_EQ(CutAll(bytes, true, 0).size(), 100u);
+}
+
+TEST(BlockLineReader, LongFileCutsEveryLineWithItsStart) {
+  // Larger than the first reads, so the growing chunks and the carried-over line are exercised.
+  std::string bytes;
+  std::vector<CutLine> expected;
+  for (int i = 0; i < 60000; ++i) {
+    const std::string text =
+        "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 90), '-');
+    expected.push_back({text, static_cast<std::int64_t>(bytes.size())});
+    bytes += text + "\r\n";
+  }
+  EXPECT_EQ(CutAll(bytes, true), expected);
+}
+
+// The rule spelt out plainly: the text ends before the first 4096-byte block that starts with
+// Ctrl+Z; lines end at CR LF; what follows the last CR LF is no line.
+std::vector<CutLine> CutPlainly(const std::string& bytes) {
+  std::string text = bytes;
+  for (std::size_t at = 0; at < text.size(); at += kBlockSize) {
+    if (text[at] == 26) {
+      text.resize(at);
+      break;
+    }
+  }
+  std::vector<CutLine> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back({text.substr(start, end - start), static_cast<std::int64_t>(start)});
+  }
+  return lines;
+}
+
+TEST(BlockLineReader, LargeTextsReadAheadWithTheSameResult) {
+  // Several megabytes, so the later chunks are read ahead; lines longer than any chunk, and a
+  // Ctrl+Z deep in the file at a block start.
+  std::string bytes;
+  for (int i = 0; bytes.size() < (std::size_t{9} << 20); ++i) {
+    if (i % 5000 == 4999) {
+      bytes += std::string(std::size_t{3} << 20, 'L') + "\r\n";
+    } else {
+      bytes += "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 70), ' ') +
+               (i % 7 == 0 ? "\r" : "") + "\r\n";
+    }
+  }
+  EXPECT_EQ(CutAll(bytes, true), CutPlainly(bytes));
+  std::string stopped = bytes;
+  stopped[kBlockSize * 1700] = 26;
+  const auto lines = CutAll(stopped, true);
+  EXPECT_EQ(lines, CutPlainly(stopped));
+  EXPECT_LT(lines.back().start, static_cast<std::int64_t>(kBlockSize * 1700));
+}
+
+TEST(LineWindow, CentreOnKeepsTheWindowInsideTheDocument) {
+  struct Case {
+    std::int32_t capacity, top_offset, line_count, first, last;
+  };
+  const Case cases[] = {
+      {800, 0, 5000, 1, 800},       {800, 899, 1000, 201, 1000},   {800, 1000, 5000, 601, 1400},
+      {750, 1000, 2000, 626, 1375}, {750, 1900, 2000, 1251, 2000}, {800, 10, 300, 1, 300},
+  };
+  for (const Case& c : cases) {
+    LineWindow window(c.capacity, true);
+    window.CentreOn(c.top_offset, c.line_count);
+    EXPECT_EQ(window.FirstLine(), c.first) << c.top_offset << " of " << c.line_count;
+    EXPECT_EQ(window.LastLine(), c.last) << c.top_offset << " of " << c.line_count;
+  }
+}
+
+TEST(LineWindow, FillReadsTheWindowFromTheIndexedPosition) {
+  TempDir dir;
+  std::string bytes;
+  LineIndex index;
+  for (int i = 1; i <= 1000; ++i) {
+    index.Add(static_cast<std::int64_t>(bytes.size()));
+    bytes +=
+        "Line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 100), '.') + "\r\n";
+  }
+  dir.Write("T.TXT", bytes);
+  files::InputFile file("T.TXT");
+  LineWindow window(800, true);
+  window.CentreOn(899, 1000);
+  window.Fill(file, index, true);
+  ASSERT_EQ(window.FirstLine(), 201);
+  EXPECT_EQ(window.Line(201).substr(0, 9), "Line 201.");
+  EXPECT_EQ(window.Line(1000).substr(0, 10), "Line 1000 ");
+  EXPECT_EQ(window.Line(299).size(), 79u);  // cut to 79 characters
+  EXPECT_EQ(window.Line(299).substr(70), std::string(9, '.'));
+}
+
+TEST(LineWindow, VariableSlotsAndUnfilledSlotsKeepTheirText) {
+  TempDir dir;
+  dir.Write("T.TXT", CrLf({"short", "second"}));
+  LineIndex index;
+  index.Add(0);
+  index.Add(7);
+  files::InputFile file("T.TXT");
+  LineWindow window(750, false);
+  window.Store(3, "old third");
+  window.SetRange(1, 3);  // the file has fewer lines than the window wants
+  window.Fill(file, index, false);
+  EXPECT_EQ(window.Line(1), "short");
+  EXPECT_EQ(window.Line(2), "second");
+  EXPECT_EQ(window.Line(3), "old third");
+  window.EmptySlots();
+  EXPECT_EQ(window.Line(3), "");
+}
+
+TEST(LineWindow, StartsPastTheIndexByReadingOn) {
+  TempDir dir;
+  dir.Write("T.TXT", CrLf({"a", "b", "c", "d", "e"}));
+  LineIndex index;  // only the first two lines indexed
+  index.Add(0);
+  index.Add(3);
+  files::InputFile file("T.TXT");
+  LineWindow window(2, true);
+  window.SetRange(4, 5);
+  window.Fill(file, index, true);
+  EXPECT_EQ(window.Line(4).substr(0, 2), "d ");
+  EXPECT_EQ(window.Line(5).substr(0, 2), "e ");
+}
+
+}  // namespace
+}  // namespace lexi
+
+namespace lexi {
+namespace {
+
+TEST(LineIndex, KeepsPositionsPastFourGigabytes) {
+  const std::int64_t starts[] = {0,
+                                 70,
+                                 4'294'967'295,
+                                 4'294'967'296,
+                                 4'294'967'400,
+                                 13'000'000'000,
+                                 13'000'000'081,
+                                 40'000'000'000};
+  LineIndex index;
+  for (std::int64_t start : starts) index.Add(start);
+  ASSERT_EQ(index.Size(), 8);
+  for (int n = 1; n <= 8; ++n) EXPECT_EQ(index.Start(n), starts[n - 1]) << n;
+  index.Clear();
+  index.Add(5);
+  EXPECT_EQ(index.Start(1), 5);
+}
+
+}  // namespace
+}  // namespace lexi
