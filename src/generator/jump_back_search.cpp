@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/names.hpp"
+#include "common/program_link.hpp"
 #include "generator/editor_text.hpp"
 #include "generator/steps.hpp"
 #include "pictures/picture_viewing.hpp"
@@ -81,7 +82,7 @@ Entry JumpToLink(GeneratorState& g, bool from_key) {
   }
   if (link.target == link.line - 1 && NamesProgram(word)) {
     g.console.ClearScreen();
-    g.platform.RunCommand(word);
+    g.platform.RunCommand(ProgramCommandLine(word));
     return Entry::kShowPage;
   }
   RememberPage(g);
