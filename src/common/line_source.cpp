@@ -228,7 +228,8 @@ std::size_t BlockLineReader::TakeHelperChunk(Helper& helper, std::int64_t read_p
   }
   // The helper's next chunk comes after those of the others.
   const auto chunk = static_cast<std::int64_t>(chunk_blocks_ * kBlockSize);
-  if (got == helper.wanted) StartHelper(helper, read_position + chunk * static_cast<std::int64_t>(kHelpers + 1));
+  if (got == helper.wanted)
+    StartHelper(helper, read_position + chunk * static_cast<std::int64_t>(kHelpers + 1));
   return got;
 }
 

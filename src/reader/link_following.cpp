@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/names.hpp"
+#include "common/program_link.hpp"
 #include "pictures/picture_viewing.hpp"
 
 namespace lexi::reader {
@@ -35,7 +36,7 @@ Entry ShowPictureLink(ReaderState& state, const std::string& word) {
 
 Entry RunProgramLink(ReaderState& state, const std::string& word) {
   state.console.ClearScreen();
-  state.platform.RunCommand(word);
+  state.platform.RunCommand(ProgramCommandLine(word));
   return Entry::kShowPage;
 }
 

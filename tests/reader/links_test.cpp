@@ -127,6 +127,18 @@ TEST(ReaderLinks, ProgramLinksRunOnlyWhenTheyLeadToTheirOwnLine) {
   }
 }
 
+TEST(ReaderLinks, ProgramLinkRunsTheProgramFoundInTheDirectory) {
+  ReaderSession session;
+  session.Dir().Write("setup.bat", "echo\n");
+  std::vector<std::string> lines = NumberedLines(10);
+  lines[0] = "Run setup.bat now";
+  WriteDocument(session.Dir(), "T", lines, {{1, 5, 13, 0}});
+  session.Ext(scan::kRight, 5).Keys("j");
+  EXPECT_FALSE(session.Run());
+  EXPECT_EQ(session.Machine().Commands(), std::vector<std::string>{"./setup.bat"});
+  EXPECT_EQ(session.Row(1), "Run setup.bat now");
+}
+
 TEST(ReaderLinks, PictureLinkShowsThePictureAndTheSamePageReturns) {
   ReaderSession session;
   PixelImage image{16, 8, std::vector<std::uint8_t>(128, 3)};
