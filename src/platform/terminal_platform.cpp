@@ -115,6 +115,15 @@ void TerminalPlatform::SetUpKeys() {
   define_key("\033OF", KEY_END);
   define_key("\033[7~", KEY_HOME);
   define_key("\033[8~", KEY_END);
+  // The cursor keys as a terminal sends them outside keypad mode (tmux, some emulators).
+  define_key("\033[A", KEY_UP);
+  define_key("\033[B", KEY_DOWN);
+  define_key("\033[C", KEY_RIGHT);
+  define_key("\033[D", KEY_LEFT);
+  define_key("\033OA", KEY_UP);
+  define_key("\033OB", KEY_DOWN);
+  define_key("\033OC", KEY_RIGHT);
+  define_key("\033OD", KEY_LEFT);
 }
 
 void TerminalPlatform::SetUpMouse() {
