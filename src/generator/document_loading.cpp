@@ -13,8 +13,7 @@ namespace lexi::gen {
 namespace {
 
 void EmptyBackStack(GeneratorState& g) {
-  g.BackStack.fill(0);
-  g.BackDepth = 0;
+  g.BackStack.Clear();
 }
 
 // Ends a conversion that found the encoded text damaged. The text file was never touched: its

@@ -156,7 +156,7 @@ Entry WaitForCommand(GeneratorState& g) {
   Platform& machine = g.platform;
   for (;;) {
     if (g.MousePresent) machine.MouseShow();
-    const std::optional<Key> key = machine.PollKey();
+    const std::optional<Key> key = g.HeldKeys.Next(machine);
     if (key) {
       if (Command command = CommandFor(*key)) return command(g);
     }
@@ -165,12 +165,9 @@ Entry WaitForCommand(GeneratorState& g) {
       if (!key) machine.WaitForInput();
       continue;
     }
-    // Act on the release; keys typed while a button is held are dropped.
-    while (machine.MouseState().buttons != 0) {
-      if (!machine.PollKey()) machine.WaitForInput();
-    }
+    // Act on the release, where the button came up; keys typed meanwhile are acted on afterwards.
+    const MouseStatus at = g.HeldKeys.WaitForRelease(machine);
     machine.MouseHide();
-    const MouseStatus at = machine.MouseState();
     return Click(g, buttons, at.y / 8 + 1, at.x / 8 + 1);
   }
 }

@@ -1,6 +1,6 @@
 // The editor's screen states: the page, the drawing of text rows with their link words, one-line
 // scrolling, and the end of the program.
-#include <string>
+#include <string_view>
 
 #include "generator/editor_text.hpp"
 #include "generator/steps.hpp"
@@ -9,21 +9,12 @@ namespace lexi::gen {
 
 namespace {
 
-void ColourLinkWord(GeneratorState& g, const Link& link, int row, const std::string& shown) {
-  const std::uint8_t attr = AttributeOf(g.console.LinkColors());
-  for (int col = link.first_col; col <= link.last_col; ++col) {
-    if (col < 1 || col > static_cast<int>(shown.size())) continue;
-    g.platform.Screen().Put(row, col, static_cast<std::uint8_t>(shown[col - 1]), attr);
-  }
-}
-
 void DrawRow(GeneratorState& g, int row, std::int32_t line) {
-  const std::string shown = ShownText(LineText(g, line));
-  g.platform.Screen().Write(row, 1, shown, AttributeOf(g.console.NormalColors()));
-  for (const Link& link : g.links) {
-    if (link.line == line) ColourLinkWord(g, link, row, shown);
-  }
-  if (g.PendingLink && g.PendingLink->line == line) ColourLinkWord(g, *g.PendingLink, row, shown);
+  const std::string_view text = LineText(g, line);
+  DrawTextRow(g.console, row, line, text, g.links);
+  // The word marked for a link waiting for its destination is shown as a link word too.
+  if (g.PendingLink && g.PendingLink->line == line)
+    DrawLinkWord(g.console, row, text, *g.PendingLink);
 }
 
 bool RowsLeaveWindow(const GeneratorState& g) {
@@ -79,9 +70,7 @@ Entry EditorLoop(GeneratorState& g) {
 
 Entry ScrollUpOneLine(GeneratorState& g) {
   if (g.TopOffset == 0) return Entry::kWaitForCommand;
-  g.platform.MouseHide();
-  g.platform.Screen().Scroll(1, false, 1, 1, kTextRows, kScreenCols,
-                             AttributeOf(g.console.NormalColors()));
+  ScrollTextRows(g.console, ScrollDirection::kDown);
   --g.TopOffset;
   g.first_row = g.last_row = 1;
   return Entry::kDrawRows;
@@ -89,25 +78,14 @@ Entry ScrollUpOneLine(GeneratorState& g) {
 
 Entry ScrollDownOneLine(GeneratorState& g) {
   if (g.TopOffset + kTextRows >= g.LineCount) return Entry::kWaitForCommand;
-  g.platform.MouseHide();
   ++g.TopOffset;
-  g.console.SelectNormal();
-  g.platform.Screen().Scroll(1, true, 1, 1, kTextRows, kScreenCols,
-                             AttributeOf(g.console.NormalColors()));
+  ScrollTextRows(g.console, ScrollDirection::kUp);
   g.first_row = g.last_row = kTextRows;
   return Entry::kDrawRows;
 }
 
 Entry EndProgram(GeneratorState& g) {
-  if (g.MousePresent) {
-    g.platform.MouseReset();
-    g.platform.MouseHide();
-  }
-  g.console.Select(ColorPair{7, 0});
-  g.console.SetCursorShape(7, 7);
-  g.console.ShowCursor(true);
-  g.console.ClearScreen();
-  throw ProgramEnd{0, false};
+  lexi::EndProgram(g.console, g.MousePresent);
 }
 
 }  // namespace lexi::gen

@@ -19,25 +19,10 @@ inline std::string_view CursorLineText(const GeneratorState& g) {
   return LineText(g, g.TopOffset + g.CursorRow);
 }
 
-// A line as shown on screen: a form feed shows as a blank.
-inline std::string ShownText(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (c == '\f') c = ' ';
-  }
-  return shown;
-}
-
 // The first table entry whose link word covers the cursor, or -1.
 inline int LinkUnderCursor(const GeneratorState& g) {
-  const std::int32_t line = g.TopOffset + g.CursorRow;
-  for (std::size_t k = 0; k < g.links.size(); ++k) {
-    const Link& link = g.links[k];
-    if (link.line == line && link.first_col <= g.CursorCol && g.CursorCol <= link.last_col) {
-      return static_cast<int>(k);
-    }
-  }
-  return -1;
+  const auto k = LinkIndexAt(g.links, g.TopOffset + g.CursorRow, g.CursorCol);
+  return k ? static_cast<int>(*k) : -1;
 }
 
 }  // namespace lexi::gen

@@ -6,7 +6,6 @@
 // recovery together with the entry that failed, so that a retry runs the whole step again.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "common/console.hpp"
 #include "common/document.hpp"
 #include "common/line_source.hpp"
+#include "common/page_view.hpp"
 #include "platform/platform.hpp"
 
 namespace lexi::gen {
@@ -56,8 +56,6 @@ enum class Entry {
 };
 
 inline constexpr std::int32_t kWindowLines = 750;
-inline constexpr std::int32_t kBackCapacity = 2000;
-inline constexpr int kTextRows = 24;
 inline constexpr std::string_view kStandardCommandLine =
     "PgUp Home <L>oad <D>isk <Q>uit <J>ump <B>ack <S>earch <M>ark <U>nmark End PgDn";
 inline constexpr std::string_view kDestinationCommandLine =
@@ -87,7 +85,7 @@ struct ReformatSettings {
 struct GeneratorState {
   explicit GeneratorState(Platform& machine)
       : platform(machine), console(machine, kGeneratorStyle), window(kWindowLines, false) {
-    console.SetBackDepthSource(&BackDepth);
+    console.SetBackDepthSource(BackStack.DepthSource());
   }
 
   Platform& platform;
@@ -118,10 +116,10 @@ struct GeneratorState {
   int last_row = kTextRows;
   std::string CommandLineText{kStandardCommandLine};
   bool MousePresent = false;
+  lexi::HeldKeys HeldKeys;  // typed while a mouse button was held
 
   // --- Back and search.
-  std::array<std::int32_t, kBackCapacity> BackStack{};
-  std::int32_t BackDepth = 0;
+  lexi::BackStack BackStack;
   std::string SearchText;
   std::int32_t search_start_line = 0;  // the search under way
   std::int32_t search_saved_top = 0;

@@ -95,8 +95,7 @@ Entry AskTextFileName(GeneratorState& g) {
   g.EncodedFileName = names::EncodedForNewText(answer);
   g.links.clear();
   g.PendingLink.reset();
-  g.BackStack.fill(0);
-  g.BackDepth = 0;
+  g.BackStack.Clear();
   g.DocumentChanged = false;
   return Entry::kExamineText;
 }

@@ -98,7 +98,7 @@ Entry LoadDocument(ReaderState& state) {
   Document& doc = state.doc;
   doc.DocumentName = names::ControlForReader(state.RequestedName);
   doc.Links.clear();
-  state.BackStack.clear();
+  state.BackStack.Clear();
   if (!files::Exists(doc.DocumentName)) {
     state.platform.Bell();
     console.WaitForSpace("File " + doc.DocumentName + " not found. ");
@@ -107,7 +107,6 @@ Entry LoadDocument(ReaderState& state) {
   console.ClearScreen();
   console.Locate(10, 1);
   console.PrintCentered("Loading data. Please wait.");
-  state.BackDepth = 0;
   ControlFileReport report;
   if (!ReadControl(state, report)) {
     EndWithMessage(state, "File " + doc.DocumentName + " cannot be read. Program aborting.");

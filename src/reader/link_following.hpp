@@ -2,9 +2,6 @@
 // through the command processor) and going back along the followed links.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "reader/reader_state.hpp"
 
 namespace lexi::reader {
@@ -20,11 +17,5 @@ inline Entry JumpFromKeyboard(ReaderState& state) {
 
 // Back to the page shown before the most recent followed link.
 Entry Backtrack(ReaderState& state);
-
-// The first link (in table order) whose word covers (line, col), if any.
-std::optional<Link> LinkAt(const Document& doc, std::int32_t line, std::int32_t col);
-
-// The link word in upper case, without the blanks around it.
-std::string LinkWord(const ReaderState& state, const Link& link);
 
 }  // namespace lexi::reader

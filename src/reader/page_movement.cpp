@@ -23,13 +23,6 @@ bool AtEndOfSection(const ReaderState& state) {
          MarkerOnPage(state);
 }
 
-void ScrollTextRows(ReaderState& state, bool up) {
-  if (state.MousePresent) state.platform.MouseHide();
-  state.console.SelectNormal();
-  state.console.Screen().Scroll(1, up, 1, 1, kPageRows, kScreenCols,
-                                AttributeOf(state.console.NormalColors()));
-}
-
 }  // namespace
 
 Entry CursorUp(ReaderState& state) {
@@ -64,7 +57,7 @@ Entry ScrollUpOneLine(ReaderState& state) {
   View& view = state.view;
   if (view.TopOffset == 0) return Entry::kWaitForCommand;
   if (IsMarkerLine(state, view.TopOffset)) return Entry::kWaitForCommand;  // a section starts
-  ScrollTextRows(state, false);
+  ScrollTextRows(state.console, ScrollDirection::kDown);
   --view.TopOffset;
   view.FirstRow = 1;
   view.LastRow = 1;
@@ -75,7 +68,7 @@ Entry ScrollDownOneLine(ReaderState& state) {
   View& view = state.view;
   if (AtEndOfSection(state)) return Entry::kWaitForCommand;
   ++view.TopOffset;
-  ScrollTextRows(state, true);
+  ScrollTextRows(state.console, ScrollDirection::kUp);
   view.FirstRow = kPageRows;
   view.LastRow = kPageRows;
   return Entry::kDrawRows;

@@ -3,8 +3,7 @@
 namespace lexi::reader {
 
 ReaderState::ReaderState(Platform& machine) : platform(machine), console(machine, kReaderStyle) {
-  console.SetBackDepthSource(&BackDepth);
-  BackStack.reserve(kBackCapacity + 1);
+  console.SetBackDepthSource(BackStack.DepthSource());
 }
 
 std::string_view LineText(const ReaderState& state, std::int32_t n) {

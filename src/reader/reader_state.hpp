@@ -4,21 +4,19 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/console.hpp"
 #include "common/document.hpp"
 #include "common/line_source.hpp"
+#include "common/page_view.hpp"
 #include "platform/platform.hpp"
 
 namespace lexi::reader {
 
 inline constexpr std::int32_t kWindowLines = 800;
-inline constexpr std::int32_t kPageRows = 24;
-inline constexpr std::int32_t kBackCapacity = 2000;
+inline constexpr std::int32_t kPageRows = kTextRows;
 inline constexpr std::string_view kReaderCommandLine =
     "PgUp Home  <H>elp <L>oad <Q>uit <J>ump <B>acktrack <S>earch  <P>rint  End PgDn";
 
@@ -64,12 +62,11 @@ struct ReaderState {
   Console console;
   Document doc;
   View view;
-  std::vector<std::int32_t> BackStack;  // the most recent position last
-  std::int32_t BackDepth = 0;
+  lexi::BackStack BackStack;
   std::string SearchText;
   bool MousePresent = false;
   std::string RequestedName;  // the name LoadDocument opens next
-  std::deque<Key> HeldKeys;   // keys that arrived while a mouse button was held
+  lexi::HeldKeys HeldKeys;    // typed while a mouse button was held
 };
 
 // The 79-character text of line n; blanks when the window does not hold it.

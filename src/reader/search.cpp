@@ -2,38 +2,12 @@
 
 #include <algorithm>
 
-#include "common/names.hpp"
 #include "reader/document_text.hpp"
 #include "reader/text_search.hpp"
 
 namespace lexi::reader {
 
 namespace {
-
-// Asks until there is a search text: the typed one, or the remembered one on an empty answer.
-void AskForSearchText(ReaderState& state) {
-  Console& console = state.console;
-  do {
-    if (state.MousePresent) state.platform.MouseHide();
-    console.ShowBottomLine("");
-    console.Locate(kScreenRows, 1);
-    console.ShowCursor(true);
-    console.SelectPrompt();
-    console.Print("Word or phrase to search for");
-    if (!state.SearchText.empty()) {
-      console.Print(" (default=");
-      console.SelectMessage();
-      console.Print(state.SearchText);
-      console.SelectPrompt();
-      console.Print(")");
-    }
-    console.Print("? ");
-    console.SelectMessage();
-    std::string typed = console.ReadLine();
-    if (!typed.empty()) state.SearchText = std::move(typed);
-  } while (state.SearchText.empty());
-  state.SearchText = names::Upper(state.SearchText);
-}
 
 // Lines past the window are scanned on disk; the window is then refilled around a hit the way
 // reading forward through it would have left it.
@@ -69,7 +43,7 @@ std::optional<SearchHit> FindBelow(ReaderState& state, std::int64_t first, std::
 }  // namespace
 
 Entry Search(ReaderState& state) {
-  AskForSearchText(state);
+  state.SearchText = AskSearchText(state.console, state.SearchText, kReaderSearchPrompt);
   View& view = state.view;
   const Document& doc = state.doc;
   const std::int64_t first = std::int64_t{view.TopOffset} + view.CursorRow + 1;
