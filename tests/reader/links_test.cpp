@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "reader/reader_session.hpp"
 #include "support/pcx_writer.hpp"
 
@@ -156,6 +158,36 @@ TEST(ReaderLinks, PictureLinkShowsThePictureAndTheSamePageReturns) {
   EXPECT_EQ(session.Row(1), lines[0]);  // the destination is not used, nothing remembered
   EXPECT_EQ(session.Attr(25, 41), kGreyAttr);
   EXPECT_EQ(session.Cursor().col, 1);
+}
+
+TEST(ReaderLinks, PictureInADirectoryAndATerminalWithoutColours) {
+  PixelImage image{16, 8, std::vector<std::uint8_t>(128, 2)};
+  std::array<RgbTriple, 16> colours{};
+  colours[2] = {0, 170, 0};
+  std::vector<std::string> lines = NumberedLines(30);
+  lines[0] = "See pics/Pic1.pcx now";
+  // Colours: the picture, found case-blind under its upper-cased name, comes and goes.
+  ReaderSession shown;
+  std::filesystem::create_directory(shown.Dir().Path() / "pics");
+  shown.Dir().Write("pics/pic1.PCX", PlanarPcx(image, colours));
+  WriteDocument(shown.Dir(), "T", lines, {{1, 5, 17, 20}});
+  shown.Ext(scan::kRight, 6).Keys("j ");
+  EXPECT_FALSE(shown.Run());
+  ASSERT_EQ(shown.Machine().Pictures().size(), 1u);
+  EXPECT_EQ(shown.Row(1), lines[0]);
+  // No colours: the display-card message, and no picture.
+  ReaderSession mono;
+  mono.Machine().SetAdapterClass(1);
+  std::filesystem::create_directory(mono.Dir().Path() / "pics");
+  mono.Dir().Write("pics/pic1.PCX", PlanarPcx(image, colours));
+  WriteDocument(mono.Dir(), "T", lines, {{1, 5, 17, 20}});
+  mono.Ext(scan::kRight, 6).Keys("j");
+  EXPECT_FALSE(mono.Run());
+  EXPECT_TRUE(mono.Machine().Pictures().empty());
+  EXPECT_NE(mono.Row(10).find("You do not have the necessary display card to display"),
+            std::string::npos);
+  EXPECT_NE(mono.Row(11).find("pictures of this resolution."), std::string::npos);
+  EXPECT_NE(mono.Row(25).find("Press space bar to continue."), std::string::npos);
 }
 
 TEST(ReaderLinks, LoadingTheDocumentAgainForgetsTheWayBack) {
