@@ -24,7 +24,8 @@ std::string ControlForReader(std::string_view typed);
 // Control file of a typed encoded text file: ".ETF" appended when the name holds no ".", the last
 // three characters replaced by "LXF", all upper case.
 std::string ControlForTypedEncoded(std::string_view typed);
-// Encoded text file written at a save: the control file name less its last three characters + "ETF".
+// Encoded text file written at a save: the control file name less its last three characters +
+// "ETF".
 std::string EncodedAtSave(std::string_view control_name);
 // Encoded text file read by a conversion: the text file's stem + ".ETF".
 std::string EncodedForConversion(std::string_view text_name);
