@@ -63,14 +63,7 @@ void Decode(benchmark::State& state, const char* name) {
       state.SkipWithError("cannot open the picture");
       return;
     }
-    const int kind = PcxKind(buffer);
-    display.SetGraphicsMode(ModeOfKind(kind));
-    PcxPalette(library, buffer, kind);
-    if (kind == picture_kind::k256Colour) {
-      library.PcxDraw256(0);
-    } else {
-      library.PcxDrawPlanar(0);
-    }
+    DrawOpenPicture(library, buffer);
     benchmark::DoNotOptimize(display.PlaneByte(0, 0));
   }
 }

@@ -60,15 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   Check(buffer.size() == kPcxHeaderBufferSize, "the buffer changed its size");
-  const int kind = PcxKind(buffer);
-  display.SetGraphicsMode(ModeOfKind(kind));
-  PcxPalette(library, buffer, kind,
-             size % 2 ? PaletteVersionTest::kNone : PaletteVersionTest::kVersion2Or5);
-  if (kind == picture_kind::k256Colour) {
-    library.PcxDraw256(0);
-  } else {
-    library.PcxDrawPlanar(0);
-  }
+  DrawOpenPicture(library, buffer,
+                  size % 2 ? PaletteVersionTest::kNone : PaletteVersionTest::kVersion2Or5);
   Check(!library.IsOpen(), "the decoder left the file open");
   const lexi::RgbImage image = display.VisibleImage();
   Check(image.pixels.size() == static_cast<std::size_t>(image.width) * image.height * 3,

@@ -40,14 +40,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pcxview: %s: cannot open as a PCX picture\n", picture.c_str());
     return 1;
   }
-  const int kind = PcxKind(buffer);
-  display.SetGraphicsMode(ModeOfKind(kind));
-  PcxPalette(library, buffer, kind);
-  if (kind == picture_kind::k256Colour) {
-    library.PcxDraw256(0);
-  } else {
-    library.PcxDrawPlanar(0);
-  }
+  DrawOpenPicture(library, buffer);
   if (!WritePpm(out_path, display.VisibleImage())) {
     std::fprintf(stderr, "pcxview: %s: cannot write\n", out_path.c_str());
     return 2;

@@ -66,4 +66,16 @@ void PcxPalette(PcxLibrary& library, const std::string& buffer, int kind, Palett
   }
 }
 
+int DrawOpenPicture(PcxLibrary& library, const std::string& buffer, PaletteVersionTest test) {
+  const int kind = PcxKind(buffer);
+  library.Display().SetGraphicsMode(ModeOfKind(kind));
+  PcxPalette(library, buffer, kind, test);
+  if (kind == picture_kind::k256Colour) {
+    library.PcxDraw256(0);
+  } else {
+    library.PcxDrawPlanar(0);
+  }
+  return kind;
+}
+
 }  // namespace lexi::pictures

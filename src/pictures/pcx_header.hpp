@@ -28,4 +28,9 @@ enum class PaletteVersionTest { kNone, kVersion2Or5 };
 void PcxPalette(PcxLibrary& library, const std::string& buffer, int kind,
                 PaletteVersionTest test = PaletteVersionTest::kNone);
 
+// Shows the open picture as the programs do: the mode of its kind, its palette, the decoder of its
+// kind (which closes the file). Returns the kind.
+int DrawOpenPicture(PcxLibrary& library, const std::string& buffer,
+                    PaletteVersionTest test = PaletteVersionTest::kNone);
+
 }  // namespace lexi::pictures

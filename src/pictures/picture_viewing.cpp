@@ -27,17 +27,9 @@ void ShowNotFound(Console& console, const std::string& name) {
 // Sets the kind's mode and palette, decodes the open picture and hands the screen to the platform.
 void DrawAndPresent(Platform& platform, PcxLibrary& library, const std::string& buffer,
                     PaletteVersionTest test) {
-  const int kind = PcxKind(buffer);
-  VgaDisplay& display = library.Display();
-  display.SetGraphicsMode(ModeOfKind(kind));
-  PcxPalette(library, buffer, kind, test);
-  if (kind == picture_kind::k256Colour) {
-    library.PcxDraw256(0);
-  } else {
-    library.PcxDrawPlanar(0);
-  }
-  platform.ShowPicture(display.VisibleImage());
-  display.RestoreTextMode();
+  DrawOpenPicture(library, buffer, test);
+  platform.ShowPicture(library.Display().VisibleImage());
+  library.Display().RestoreTextMode();
 }
 
 }  // namespace

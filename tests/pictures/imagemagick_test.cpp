@@ -63,15 +63,8 @@ RgbImage DecodeFile(const std::string& name, int* kind_out = nullptr) {
   PcxLibrary library(display);
   std::string buffer(kPcxHeaderBufferSize, ' ');
   if (library.PcxOpen(name, buffer) != kPcxTrue) return RgbImage{};
-  const int kind = PcxKind(buffer);
+  const int kind = DrawOpenPicture(library, buffer);
   if (kind_out) *kind_out = kind;
-  display.SetGraphicsMode(ModeOfKind(kind));
-  PcxPalette(library, buffer, kind);
-  if (kind == picture_kind::k256Colour) {
-    library.PcxDraw256(0);
-  } else {
-    library.PcxDrawPlanar(0);
-  }
   return display.VisibleImage();
 }
 
