@@ -170,6 +170,35 @@ TEST(GeneratorSavingBadInput, TextShorterThanTheLineCountKeepsTheOldEncodedFile)
   EXPECT_EQ(files, 3);  // no temporary file left behind
 }
 
+// A 64 KB file system mounted at "small" holding doc.txt and its control file DOC.LXF, then
+// filled to the last block by "small/filler"; unmounted when the object goes.
+struct SmallFullDisk {
+  explicit SmallFullDisk(const TempDir& dir) {
+    std::filesystem::create_directory("small");
+    mounted = std::system("mount -t tmpfs -o size=64k lexitest small 2>/dev/null") == 0;
+    if (!mounted) return;
+    dir.Write("small/doc.txt", NumberedLines(30));
+    dir.Write("small/DOC.LXF", old_control);
+    std::FILE* filler = std::fopen("small/filler", "wb");
+    if (filler == nullptr) return;
+    const std::string block(1024, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+    full = true;
+  }
+  ~SmallFullDisk() {
+    if (mounted) (void)std::system("umount small 2>/dev/null");
+  }
+  SmallFullDisk(const SmallFullDisk&) = delete;
+  SmallFullDisk& operator=(const SmallFullDisk&) = delete;
+
+  const std::string old_control = CrLf({"small/doc.txt", "30", "0"});
+  bool mounted = false;
+  bool full = false;
+};
+
 // A full disk while saving: the old control file stays whole, the author is asked to make room,
 // and the save is repeated once there is room.
 class FillingPlatform : public VirtualPlatform {
@@ -185,26 +214,10 @@ class FillingPlatform : public VirtualPlatform {
 
 TEST(GeneratorSavingSafety, FullDiskKeepsTheOldControlFileAndRetriesTheSave) {
   TempDir dir;
-  std::filesystem::create_directory("small");
-  if (std::system("mount -t tmpfs -o size=64k lexitest small 2>/dev/null") != 0) {
-    GTEST_SKIP() << "cannot mount a small file system here";
-  }
-  struct Unmount {
-    ~Unmount() { (void)std::system("umount small 2>/dev/null"); }
-  } unmount;
-  dir.Write("small/doc.txt", NumberedLines(30));
-  const std::string old_control = CrLf({"small/doc.txt", "30", "0"});
-  dir.Write("small/DOC.LXF", old_control);
-  // Fill the disk to the last block.
-  {
-    std::FILE* filler = std::fopen("small/filler", "wb");
-    ASSERT_NE(filler, nullptr);
-    const std::string block(1024, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-           std::fflush(filler) == 0) {
-    }
-    std::fclose(filler);
-  }
+  SmallFullDisk disk(dir);
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small file system here";
+  ASSERT_TRUE(disk.full);
+  const std::string& old_control = disk.old_control;
   FillingPlatform platform;
   platform.before_last_key = [] { std::filesystem::remove("small/filler"); };
   AcceptColours(platform).Type("m\rm").Type("d").Type(" ");
@@ -217,25 +230,10 @@ TEST(GeneratorSavingSafety, FullDiskKeepsTheOldControlFileAndRetriesTheSave) {
 
 TEST(GeneratorSavingSafety, FullDiskMessageAndOldFileWhole) {
   TempDir dir;
-  std::filesystem::create_directory("small");
-  if (std::system("mount -t tmpfs -o size=64k lexitest small 2>/dev/null") != 0) {
-    GTEST_SKIP() << "cannot mount a small file system here";
-  }
-  struct Unmount {
-    ~Unmount() { (void)std::system("umount small 2>/dev/null"); }
-  } unmount;
-  dir.Write("small/doc.txt", NumberedLines(30));
-  const std::string old_control = CrLf({"small/doc.txt", "30", "0"});
-  dir.Write("small/DOC.LXF", old_control);
-  {
-    std::FILE* filler = std::fopen("small/filler", "wb");
-    ASSERT_NE(filler, nullptr);
-    const std::string block(1024, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-           std::fflush(filler) == 0) {
-    }
-    std::fclose(filler);
-  }
+  SmallFullDisk disk(dir);
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small file system here";
+  ASSERT_TRUE(disk.full);
+  const std::string& old_control = disk.old_control;
   VirtualPlatform platform;
   AcceptColours(platform).Type("m\rm").Type("d").Type("\x1bx");
   EXPECT_TRUE(RunGen(platform, "small/doc").exhausted);  // Esc does not leave this wait
