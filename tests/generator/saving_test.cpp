@@ -217,7 +217,6 @@ TEST(GeneratorSavingSafety, FullDiskKeepsTheOldControlFileAndRetriesTheSave) {
   SmallFullDisk disk(dir);
   if (!disk.mounted) GTEST_SKIP() << "cannot mount a small file system here";
   ASSERT_TRUE(disk.full);
-  const std::string& old_control = disk.old_control;
   FillingPlatform platform;
   platform.before_last_key = [] { std::filesystem::remove("small/filler"); };
   AcceptColours(platform).Type("m\rm").Type("d").Type(" ");
@@ -233,12 +232,11 @@ TEST(GeneratorSavingSafety, FullDiskMessageAndOldFileWhole) {
   SmallFullDisk disk(dir);
   if (!disk.mounted) GTEST_SKIP() << "cannot mount a small file system here";
   ASSERT_TRUE(disk.full);
-  const std::string& old_control = disk.old_control;
   VirtualPlatform platform;
   AcceptColours(platform).Type("m\rm").Type("d").Type("\x1bx");
   EXPECT_TRUE(RunGen(platform, "small/doc").exhausted);  // Esc does not leave this wait
   EXPECT_EQ(RowOf(platform.Screen(), "Disk full. Replace and press space bar."), 25);
-  EXPECT_EQ(dir.Read("small/DOC.LXF"), old_control);
+  EXPECT_EQ(dir.Read("small/DOC.LXF"), disk.old_control);
 }
 
 }  // namespace
