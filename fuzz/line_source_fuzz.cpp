@@ -1,7 +1,8 @@
-// Reads arbitrary bytes as a text file through the block reader, the line index and the line
-// window, and checks them against a plain reading of the same bytes: lines are exactly the text
-// before each CR LF (stopping at a Ctrl+Z that starts a 4096-byte block, when asked), the index
-// gives every line's start, and a window filled anywhere holds the lines it says it holds.
+// Reads arbitrary bytes as a text file through the block reader, the whole-text indexing, the line
+// index and the line window, and checks them against a plain reading of the same bytes: lines are
+// exactly the text before each CR LF (stopping at a Ctrl+Z that starts a 4096-byte block, when
+// asked), the index gives every line's start, and a window filled anywhere holds the lines it says
+// it holds.
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "common/line_source.hpp"
+#include "common/text_indexing.hpp"
 
 namespace {
 
@@ -79,6 +81,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++count;
     }
     if (count != expected.size()) std::abort();
+
+    // Indexing the whole text at once, in chunks of one block on one or several threads, finds
+    // the same lines, and the first line equal to a marker.
+    constexpr std::string_view kMarker = "ab";
+    std::int64_t marker_line = 0;
+    for (std::size_t i = 0; i < expected.size() && marker_line == 0; ++i) {
+      if (expected[i].text == kMarker) marker_line = static_cast<std::int64_t>(i) + 1;
+    }
+    file.Seek(0);
+    for (const std::size_t threads : {1, 3}) {
+      lexi::LineIndex whole;
+      const lexi::TextSurvey survey =
+          lexi::IndexText(file, stop_at_ctrl_z, kMarker, 1 << 30, whole, {1, threads});
+      if (survey.lines != static_cast<std::int64_t>(count) || survey.marker_line != marker_line ||
+          whole.Size() != index.Size())
+        std::abort();
+      for (std::int32_t n = 1; n <= whole.Size(); ++n) {
+        if (whole.Start(n) != index.Start(n)) std::abort();
+      }
+    }
 
     // A refill counts its blocks from the line it starts at, so a Ctrl+Z may end it where the
     // whole reading went on; the window is compared only where no Ctrl+Z can interfere.

@@ -1,7 +1,8 @@
-// Lines are cut straight out of a read buffer with memchr, so loading a large text costs little
-// more than reading it; in a long text two helper threads read and cut every other two chunks of
-// three. The buffer is filled in chunks of whole 4096-byte blocks; the Ctrl+Z rule only looks at
-// the first byte of each block, which keeps the block semantics exact whatever the chunk size.
+// Lines are cut straight out of a read buffer, so going through a large text line by line costs
+// little more than reading it; in a long text two helper threads read two chunks of every three
+// and find their line ends. The buffer is filled in chunks of whole 4096-byte blocks; the Ctrl+Z
+// rule only looks at the first byte of each block, which keeps the block semantics exact whatever
+// the chunk size.
 #include "common/line_source.hpp"
 
 #include <algorithm>
@@ -32,22 +33,6 @@ std::size_t ReadFully(files::InputFile& file, char* into, std::size_t wanted) {
   return got;
 }
 
-// The offsets of the line feeds in the bytes that follow a CR (`before` precedes the bytes).
-void FindLineEnds(const char* bytes, std::size_t size, char before,
-                  std::vector<std::uint32_t>& ends) {
-  ends.clear();
-  const char* scan = bytes;
-  const char* const end = bytes + size;
-  while (scan < end) {
-    const auto* found = static_cast<const char*>(std::memchr(scan, '\n', end - scan));
-    if (found == nullptr) break;
-    if ((found == bytes ? before : found[-1]) == '\r') {
-      ends.push_back(static_cast<std::uint32_t>(found - bytes));
-    }
-    scan = found + 1;
-  }
-}
-
 }  // namespace
 
 // Reads a chunk and finds its line ends on a thread of its own, one request at a time, through a
@@ -72,8 +57,7 @@ class ReadAhead {
   std::int64_t Position() const { return requested_position_; }
   // Reads `wanted` bytes from `position` (never the first byte of the reading) into `into` and
   // notes in `ends` the offsets of the line feeds that end a line.
-  void Start(std::int64_t position, char* into, std::size_t wanted,
-             std::vector<std::uint32_t>* ends) {
+  void Start(std::int64_t position, char* into, std::size_t wanted, LineEnds* ends) {
     requested_ = true;
     requested_position_ = position;
     {
@@ -113,7 +97,7 @@ class ReadAhead {
         char before = 0;
         ReadFully(file_, &before, 1);
         got = ReadFully(file_, into_, wanted_);
-        FindLineEnds(into_, got, before, *ends_);
+        ends_->Find(into_, got, before, 0);
       } catch (...) {
         error = std::current_exception();
       }
@@ -136,7 +120,7 @@ class ReadAhead {
   std::int64_t position_ = 0;
   char* into_ = nullptr;
   std::size_t wanted_ = 0;
-  std::vector<std::uint32_t>* ends_ = nullptr;
+  LineEnds* ends_ = nullptr;
   std::size_t got_ = 0;
   std::exception_ptr error_;
   std::thread worker_;  // last: it starts once everything above is ready

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/line_ends.hpp"
 #include "platform/files.hpp"
 
 namespace lexi {
@@ -43,8 +44,8 @@ class BlockLineReader {
   // Byte position in the file where the line last returned starts.
   std::int64_t LineStart() const { return line_start_; }
   // Calls visit(line, start) for each remaining line in order, the way Next() returns them, until
-  // the end or until visit returns false. Loading a long text spends its time here, so the loop
-  // is in the header where the caller's visit can be inlined into it.
+  // the end or until visit returns false. Reading a long text line by line spends its time
+  // here, so the loop is in the header where the caller's visit can be inlined into it.
   template <typename Visit>
   void ForEachLine(Visit&& visit);
 
@@ -76,11 +77,11 @@ class BlockLineReader {
   // the first ends_scanned_ bytes of the chunk in buffer_ at chunk_offset_, when ends_known_.
   struct Helper {
     std::string buffer;
-    std::vector<std::uint32_t> ends;
+    LineEnds ends;
     std::size_t wanted = 0;
     std::unique_ptr<ReadAhead> thread;  // last: it writes into the two above
   };
-  std::vector<std::uint32_t> ends_;
+  LineEnds ends_;
   std::size_t end_next_ = 0;  // the next entry of ends_ to take
   std::size_t chunk_offset_ = 0;
   std::size_t ends_scanned_ = 0;
@@ -154,6 +155,12 @@ class LineIndex {
   void Add(std::int64_t start) {
     if ((start >> 32) != static_cast<std::int64_t>(high_starts_.size())) NoteHighPart(start);
     low_.push_back(static_cast<std::uint32_t>(start));
+  }
+  // Adds `count` starts that all have the high part `high`, given by their low 32 bits.
+  void AddLowRun(std::int64_t high, const std::uint32_t* lows, std::size_t count) {
+    if (count == 0) return;
+    if (high != static_cast<std::int64_t>(high_starts_.size())) NoteHighPart(high << 32);
+    low_.insert(low_.end(), lows, lows + count);
   }
   std::int32_t Size() const { return static_cast<std::int32_t>(low_.size()); }
   // Start of line n (1-based, 1 <= n <= Size()).

@@ -263,6 +263,23 @@ std::size_t InputFile::Read(void* buffer, std::size_t size) {
   }
 }
 
+std::size_t InputFile::ReadAt(std::int64_t position, void* buffer, std::size_t size) const {
+  if (fd_ < 0) Fail(EBADF, name_, "cannot read");
+  auto* into = static_cast<char*>(buffer);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd_, into + got, size - got,
+                              static_cast<off_t>(position) + static_cast<off_t>(got));
+    if (n == 0) break;
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (errno != EINTR) {
+      Fail(errno, name_, "cannot read");
+    }
+  }
+  return got;
+}
+
 std::string InputFile::ReadAll() {
   std::string bytes;
   char chunk[kWriteChunk];

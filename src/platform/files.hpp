@@ -75,6 +75,9 @@ class InputFile {
   std::size_t Read(void* buffer, std::size_t size);
   // Reads everything from the current position on.
   std::string ReadAll();
+  // Reads up to size bytes at `position`, as many as the file holds there, without moving the
+  // current position; several threads may read through one file this way at once.
+  std::size_t ReadAt(std::int64_t position, void* buffer, std::size_t size) const;
   void Seek(std::int64_t position);  // from the start of the file
   std::int64_t Position() const { return position_; }
   std::int64_t Size() const;

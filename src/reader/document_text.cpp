@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/text_indexing.hpp"
+
 namespace lexi::reader {
 
 void ReadTextFile(Document& doc) {
@@ -16,18 +18,10 @@ void ReadTextFile(Document& doc) {
   const std::int64_t likely_lines = file.Size() / 32 + 1;
   doc.Index.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(doc.LineCount, likely_lines)));
 
-  BlockLineReader reader(file, true);
-  std::int64_t n = 0;
-  // Every line of the file is counted and examined, also lines past LineCount.
-  reader.ForEachLine([&](std::string_view line, std::int64_t start) {
-    ++n;
-    if (line.size() == kEndTextMarker.size() && doc.EndTextLine == 0 && line == kEndTextMarker) {
-      doc.EndTextLine = static_cast<std::int32_t>(n);
-    }
-    if (n <= window_last) doc.Window.Store(static_cast<std::int32_t>(n), line);
-    if (n <= doc.LineCount) doc.Index.Add(start);
-    return true;
-  });
+  const TextSurvey survey = IndexText(file, true, kEndTextMarker, doc.LineCount, doc.Index);
+  // Lines past LineCount count for the end marker too.
+  doc.EndTextLine = static_cast<std::int32_t>(survey.marker_line);
+  doc.Window.Fill(file, doc.Index, true);
 }
 
 void RefillWindow(Document& doc, std::int32_t top_offset) {

@@ -1,0 +1,50 @@
+// Finding where CR LF lines end in a run of bytes: the scan every reading of a text is built on.
+// On x86-64 it compares 32 or 16 bytes at a time, which keeps it far below the cost of reading
+// the bytes; elsewhere it goes from line feed to line feed with memchr.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace lexi {
+
+// The ways of scanning this machine offers, fastest first; the first one is used.
+enum class LineEndScan { kAvx2, kSse2, kPortable };
+std::vector<LineEndScan> AvailableLineEndScans();
+
+// Writes base + i (modulo 2^32) for every i < size where bytes[i] is a line feed whose byte
+// before is a CR (the byte before bytes[0] is `before`), in increasing order, and returns how
+// many it wrote. `out` has room for MaxLineEnds(size) values.
+std::size_t FindLineEnds(LineEndScan scan, const char* bytes, std::size_t size, char before,
+                         std::uint32_t base, std::uint32_t* out);
+constexpr std::size_t MaxLineEnds(std::size_t size) {
+  return size / 2 + 1;
+}
+
+// The line ends found in one run of bytes, in storage that is kept from run to run (and never
+// cleared: a run writes only what it finds).
+class LineEnds {
+ public:
+  void Find(const char* bytes, std::size_t size, char before, std::uint32_t base);
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const std::uint32_t* data() const { return at_.get(); }
+  std::uint32_t operator[](std::size_t i) const { return at_[i]; }
+  std::uint32_t back() const { return at_[count_ - 1]; }
+  void pop_back() { --count_; }
+  void clear() { count_ = 0; }
+  void swap(LineEnds& other) noexcept {
+    at_.swap(other.at_);
+    std::swap(count_, other.count_);
+    std::swap(capacity_, other.capacity_);
+  }
+
+ private:
+  std::unique_ptr<std::uint32_t[]> at_;
+  std::size_t count_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace lexi
