@@ -3,12 +3,14 @@
 // is never held whole.
 #pragma once
 
-#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
-#include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "common/line_ends.hpp"
@@ -18,19 +20,82 @@ namespace lexi {
 
 inline constexpr std::size_t kBlockSize = 4096;
 
-// Cuts lines ended by CR LF from a file, reading from its current position. A lone CR or LF is part
-// of a line; text after the last CR LF is no line. The reading ends at the end of the file, and,
-// with stop_at_ctrl_z, before a block whose first byte is 26 (Ctrl+Z); blocks are counted in
-// 4096-byte steps from the position the reading started at, whatever size the reads really have.
-// Part of a long text is read on a second thread, through a handle of its own.
-class ReadAhead;
+// How a reading is shared out over threads.
+struct ReadingPlan {
+  std::size_t chunk_blocks = 32;  // blocks read at once: 128 KB stays in a core's cache
+  // Threads reading at once. 0: one per core this process may use (up to 4), once the reading
+  // has gone on for 16 chunks, so that a short reading stays on the calling thread; any other
+  // number: from the start.
+  std::size_t threads = 0;
+};
 
+// Reads a file from its current position in chunks of whole 4096-byte blocks and hands them back
+// in order, each with the line feeds that end its lines (those after a CR; a line feed at the
+// position the reading started at ends nothing). The reading ends at the end of the file, and,
+// with stop_at_ctrl_z, before a block whose first byte is 26 (Ctrl+Z); blocks are counted from
+// the position the reading started at. Helper threads read chunks ahead, each finding its line
+// ends while the bytes are in its cache; a ring of a few chunks bounds the memory.
+class ChunkReader {
+ public:
+  // Bytes before a chunk that are kept in front of it (back to where the reading started).
+  static constexpr std::size_t kLookBehind = 64;
+
+  struct Chunk {
+    std::int64_t start = 0;  // file position of the chunk's first byte
+    std::size_t size = 0;
+    LineEnds ends;           // offsets in the chunk of the line feeds that end lines
+    bool ends_text = false;  // no chunk follows
+    const char* Bytes() const { return room.get() + kLookBehind; }
+
+   private:
+    friend class ChunkReader;
+    std::unique_ptr<char[]> room;  // kLookBehind bytes, then the chunk
+    std::exception_ptr error;
+    bool ready = false;
+  };
+
+  ChunkReader(const files::InputFile& file, bool stop_at_ctrl_z, const ReadingPlan& plan = {});
+  ~ChunkReader();
+  ChunkReader(const ChunkReader&) = delete;
+  ChunkReader& operator=(const ChunkReader&) = delete;
+
+  // The next chunk, valid until the next call, or null after the last. A read failure is thrown
+  // here, for the chunk it happened in.
+  const Chunk* Next();
+  std::int64_t Origin() const { return origin_; }
+
+ private:
+  Chunk& Slot(std::int64_t k) { return slots_[static_cast<std::size_t>(k) % slots_.size()]; }
+  bool CanTake() const;
+  void StartHelpers();
+  void Help();
+  void Read(Chunk& chunk, std::int64_t k) const;
+
+  const files::InputFile& file_;
+  const bool stop_at_ctrl_z_;
+  const std::size_t chunk_size_;
+  const std::int64_t origin_;
+  const std::int64_t size_;
+  std::int64_t chunks_ = 0;
+  std::size_t threads_ = 1;
+  std::int64_t helpers_from_ = 0;  // chunks handed out before the helpers start
+  std::vector<Chunk> slots_;       // chunk k in slot k modulo their number
+  std::vector<std::thread> helpers_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::int64_t taken_ = 0;   // chunks being read or read
+  std::int64_t handed_ = 0;  // chunks handed out and given back
+  bool holding_ = false;     // chunk handed_ is out
+  bool ended_ = false;
+  bool stop_ = false;
+};
+
+// Cuts lines ended by CR LF from a file, reading from its current position, as ChunkReader reads
+// it: a lone CR or LF is part of a line; text after the last CR LF is no line.
 class BlockLineReader {
  public:
-  BlockLineReader(files::InputFile& file, bool stop_at_ctrl_z);
-  ~BlockLineReader();
-  BlockLineReader(const BlockLineReader&) = delete;
-  BlockLineReader& operator=(const BlockLineReader&) = delete;
+  BlockLineReader(files::InputFile& file, bool stop_at_ctrl_z, const ReadingPlan& plan = {})
+      : chunks_(file, stop_at_ctrl_z, plan) {}
   // The next line (valid until the next call), or false at the end.
   bool Next(std::string_view& line) {
     bool found = false;
@@ -50,95 +115,42 @@ class BlockLineReader {
   void ForEachLine(Visit&& visit);
 
  private:
-  struct Helper;
-  bool Refill();
-  std::size_t TakeChunk(std::int64_t read_position, std::size_t& wanted);
-  void EndAtCtrlZ(std::int64_t read_position, std::size_t& got);
-  void StartReadAhead(std::int64_t position);
-  std::size_t TakeHelperChunk(Helper& helper, std::int64_t read_position, std::size_t carry);
-  void StartHelper(Helper& helper, std::int64_t position);
+  bool NextChunk();
 
-  files::InputFile& file_;
-  bool stop_at_ctrl_z_;
-  std::int64_t origin_;  // where the reading started
-  std::int64_t file_size_;
-  std::string buffer_;             // bytes read but not yet cut into lines
-  std::size_t next_ = 0;           // start of the next line in buffer_
-  std::int64_t buffer_start_ = 0;  // file position of buffer_[0]
+  ChunkReader chunks_;
+  const ChunkReader::Chunk* chunk_ = nullptr;
+  std::size_t end_next_ = 0;   // the next entry of chunk_->ends
+  std::size_t line_from_ = 0;  // where the next line starts in chunk_, unless carried
+  std::string carried_;        // the part of a line that earlier chunks held
+  bool carrying_ = false;
+  std::int64_t carried_start_ = 0;
   std::int64_t line_start_ = 0;
-  bool ended_ = false;
-  std::size_t scan_ = 0;      // where the search for the next CR LF goes on in buffer_
-  std::size_t filled_ = 0;    // bytes of buffer_ in use
-  std::size_t chunk_blocks_;  // blocks read at once; grows from a small first read
-  // In a long text, of every three chunks the second and the third are read on threads of their
-  // own (each helper goes on with its next chunk as soon as its last one is taken), which also
-  // find where their lines end (the line feeds that follow a CR) while the bytes are in their
-  // cache; the reading and cutting is thus shared out. ends_ holds the line ends of
-  // the first ends_scanned_ bytes of the chunk in buffer_ at chunk_offset_, when ends_known_.
-  struct Helper {
-    std::string buffer;
-    LineEnds ends;
-    std::size_t wanted = 0;
-    std::unique_ptr<ReadAhead> thread;  // last: it writes into the two above
-  };
-  LineEnds ends_;
-  std::size_t end_next_ = 0;  // the next entry of ends_ to take
-  std::size_t chunk_offset_ = 0;
-  std::size_t ends_scanned_ = 0;
-  bool ends_known_ = false;
-  std::vector<Helper> helpers_;
 };
 
 template <typename Visit>
 void BlockLineReader::ForEachLine(Visit&& visit) {
-  for (;;) {
-    // Locals, not members, in the loops: the compiler keeps them in registers.
-    const char* const base = buffer_.data();
-    const char* const end = base + filled_;
-    const char* next = base + next_;
-    const std::int64_t base_position = buffer_start_;
-    // A line ends at a line feed whose byte before is a CR of the same line; the byte before a
-    // line's start is always the line feed that ended the line before it.
-    auto take = [&](const char* found) {
-      const std::int64_t start = base_position + (next - base);
-      const std::string_view line(next, static_cast<std::size_t>(found - 1 - next));
-      next = found + 1;
-      if (visit(line, start)) return true;
-      line_start_ = start;
-      next_ = static_cast<std::size_t>(next - base);
-      scan_ = next_;
-      return false;
-    };
-    if (ends_known_) {
-      const char* const chunk = base + chunk_offset_;
-      const std::uint32_t* at = ends_.data() + end_next_;
-      const std::uint32_t* const last = ends_.data() + ends_.size();
-      while (at < last) {
-        const char* found = chunk + *at++;
-        if (!take(found)) {
-          end_next_ = static_cast<std::size_t>(at - ends_.data());
-          return;
-        }
+  if (chunk_ == nullptr && !NextChunk()) return;
+  do {
+    const char* const bytes = chunk_->Bytes();
+    const std::uint32_t* const ends = chunk_->ends.data();
+    const std::size_t count = chunk_->ends.size();
+    while (end_next_ < count) {
+      const std::size_t line_feed = ends[end_next_++];
+      std::string_view line;
+      if (carrying_) {
+        carried_.append(bytes, line_feed);
+        carried_.pop_back();  // the CR
+        line = carried_;
+        line_start_ = carried_start_;
+        carrying_ = false;
+      } else {
+        line = std::string_view(bytes + line_from_, line_feed - 1 - line_from_);
+        line_start_ = chunk_->start + static_cast<std::int64_t>(line_from_);
       }
-      // The rest of the chunk was left to this thread.
-      end_next_ = ends_.size();
-      ends_known_ = false;
-      next_ = static_cast<std::size_t>(next - base);
-      scan_ = chunk_offset_ + ends_scanned_;
-      continue;
-    } else {
-      const char* scan = base + scan_;
-      while (scan < end) {
-        const auto* found = static_cast<const char*>(std::memchr(scan, '\n', end - scan));
-        if (found == nullptr) break;
-        scan = found + 1;
-        if (found > next && found[-1] == '\r' && !take(found)) return;
-      }
+      line_from_ = line_feed + 1;
+      if (!visit(line, line_start_)) return;
     }
-    next_ = static_cast<std::size_t>(next - base);
-    scan_ = filled_;
-    if (!Refill()) return;
-  }
+  } while (NextChunk());
 }
 
 // The byte position where each line starts (line 1 at position 0), for every line of the file.
@@ -156,11 +168,16 @@ class LineIndex {
     if ((start >> 32) != static_cast<std::int64_t>(high_starts_.size())) NoteHighPart(start);
     low_.push_back(static_cast<std::uint32_t>(start));
   }
-  // Adds `count` starts that all have the high part `high`, given by their low 32 bits.
-  void AddLowRun(std::int64_t high, const std::uint32_t* lows, std::size_t count) {
+  // Adds `count` starts that all have the high part `high`, given by their low 32 bits less
+  // `offset`.
+  void AddLowRun(std::int64_t high, const std::uint32_t* lows, std::size_t count,
+                 std::uint32_t offset) {
     if (count == 0) return;
     if (high != static_cast<std::int64_t>(high_starts_.size())) NoteHighPart(high << 32);
-    low_.insert(low_.end(), lows, lows + count);
+    const std::size_t old_size = low_.size();
+    low_.resize(old_size + count);
+    std::uint32_t* const into = low_.data() + old_size;
+    for (std::size_t i = 0; i < count; ++i) into[i] = lows[i] + offset;
   }
   std::int32_t Size() const { return static_cast<std::int32_t>(low_.size()); }
   // Start of line n (1-based, 1 <= n <= Size()).

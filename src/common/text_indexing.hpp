@@ -19,17 +19,11 @@ struct TextSurvey {
 
 inline constexpr std::size_t kLongestMarker = 48;
 
-// How the reading is shared out; the defaults suit loading a document.
-struct IndexingPlan {
-  std::size_t chunk_blocks = 32;  // blocks a thread reads at once: 128 KB stays in its cache
-  std::size_t threads = 0;        // 0: one per core this process may use (up to 4), for large texts
-};
-
 // Reads the text from the file's current position to its end (or, with stop_at_ctrl_z, to the
 // first 4096-byte block that starts with Ctrl+Z, counted from that position), adds to `index` the
 // starts of its first `index_limit` lines, and looks for the first line equal to `marker` (at most
 // kLongestMarker bytes, no CR LF in it). The file's position is left where it was.
 TextSurvey IndexText(const files::InputFile& file, bool stop_at_ctrl_z, std::string_view marker,
-                     std::int64_t index_limit, LineIndex& index, const IndexingPlan& plan = {});
+                     std::int64_t index_limit, LineIndex& index, const ReadingPlan& plan = {});
 
 }  // namespace lexi

@@ -22,22 +22,10 @@ void FoldInto(const char* from, std::size_t size, char* to) {
   }
 }
 
-// Reads as much of [position, position + size) as the file holds.
-std::size_t ReadAt(files::InputFile& file, std::int64_t position, char* buffer, std::size_t size) {
-  file.Seek(position);
-  std::size_t got = 0;
-  while (got < size) {
-    const std::size_t n = file.Read(buffer + got, size - got);
-    if (n == 0) break;
-    got += n;
-  }
-  return got;
-}
-
 // The first 79 characters of line n as the window would hold them.
 std::string LineSlot(files::InputFile& file, const LineIndex& index, std::int32_t n) {
   std::array<char, kLineWidth + 2> bytes{};
-  const std::size_t got = ReadAt(file, index.Start(n), bytes.data(), bytes.size());
+  const std::size_t got = file.ReadAt(index.Start(n), bytes.data(), bytes.size());
   std::string_view text(bytes.data(), got);
   const std::size_t end = text.find("\r\n");
   std::string slot(text.substr(0, std::min({end, kLineWidth, got})));
@@ -103,7 +91,7 @@ std::optional<SearchHit> ScanTextFile(files::InputFile& file, const LineIndex& i
   while (chunk_start < end) {
     const auto wanted = static_cast<std::size_t>(
         std::min<std::int64_t>(end - chunk_start, static_cast<std::int64_t>(chunk_size)));
-    const std::size_t got = ReadAt(file, chunk_start, raw.data(), wanted);
+    const std::size_t got = file.ReadAt(chunk_start, raw.data(), wanted);
     if (got == 0) break;
     FoldInto(raw.data(), got, folded.data());
     const std::int64_t chunk_end = chunk_start + static_cast<std::int64_t>(got);

@@ -22,7 +22,7 @@ struct CutLine {
   }
 };
 
-// The lines as Next() returns them; ForEachLine must give the same.
+// The lines as Next() returns them.
 std::vector<CutLine> CutAll(const std::string& bytes, bool stop_at_ctrl_z, std::int64_t from = 0) {
   TempDir dir;
   dir.Write("T.TXT", bytes);
@@ -33,14 +33,18 @@ std::vector<CutLine> CutAll(const std::string& bytes, bool stop_at_ctrl_z, std::
   std::string_view line;
   while (reader.Next(line)) lines.push_back({std::string(line), reader.LineStart()});
 
-  file.Seek(from);
-  BlockLineReader visiting(file, stop_at_ctrl_z);
-  std::vector<CutLine> visited;
-  visiting.ForEachLine([&](std::string_view text, std::int64_t start) {
-    visited.push_back({std::string(text), start});
-    return true;
-  });
-  EXPECT_EQ(visited, lines);
+  // ForEachLine gives the same, also when the reading is cut into one-block chunks read on
+  // several threads (lines carried from chunk to chunk, CR LF split between them).
+  for (const ReadingPlan& plan : {ReadingPlan{}, ReadingPlan{1, 3}}) {
+    file.Seek(from);
+    BlockLineReader visiting(file, stop_at_ctrl_z, plan);
+    std::vector<CutLine> visited;
+    visiting.ForEachLine([&](std::string_view text, std::int64_t start) {
+      visited.push_back({std::string(text), start});
+      return true;
+    });
+    EXPECT_EQ(visited, lines) << plan.chunk_blocks << " blocks a chunk";
+  }
   return lines;
 }
 

@@ -38,7 +38,7 @@ Indexed ReadLineByLine(files::InputFile& file, bool stop_at_ctrl_z, std::string_
 }
 
 Indexed IndexWith(const files::InputFile& file, bool stop_at_ctrl_z, std::string_view marker,
-                  std::int64_t limit, const IndexingPlan& plan) {
+                  std::int64_t limit, const ReadingPlan& plan) {
   Indexed indexed;
   LineIndex index;
   indexed.survey = IndexText(file, stop_at_ctrl_z, marker, limit, index, plan);
@@ -53,9 +53,9 @@ void ExpectSame(const Indexed& got, const Indexed& expected, const std::string& 
 }
 
 // Plans that put chunk edges and several threads everywhere a small text can show them.
-const IndexingPlan kPlans[] = {{32, 0}, {1, 1}, {1, 3}, {2, 2}};
+const ReadingPlan kPlans[] = {{32, 0}, {1, 1}, {1, 3}, {2, 2}};
 
-std::string PlanName(const IndexingPlan& plan) {
+std::string PlanName(const ReadingPlan& plan) {
   return std::to_string(plan.chunk_blocks) + " blocks a chunk, " + std::to_string(plan.threads) +
          " threads";
 }
@@ -117,7 +117,7 @@ TEST(IndexText, FindsWhatTheLineReaderFindsWhateverTheSharing) {
     for (const bool stop_at_ctrl_z : {true, false}) {
       file.Seek(c.from);
       const Indexed expected = ReadLineByLine(file, stop_at_ctrl_z, kEndTextMarker, c.limit);
-      for (const IndexingPlan& plan : kPlans) {
+      for (const ReadingPlan& plan : kPlans) {
         ExpectSame(IndexWith(file, stop_at_ctrl_z, kEndTextMarker, c.limit, plan), expected,
                    std::string(c.name) + (stop_at_ctrl_z ? "" : ", Ctrl+Z ignored") + ", " +
                        PlanName(plan));
@@ -148,7 +148,7 @@ TEST(IndexText, MarkerLinesAtTheStartAndEmptyMarkers) {
     dir.Write("T.TXT", c.text);
     files::InputFile file("T.TXT");
     file.Seek(c.from);
-    for (const IndexingPlan& plan : kPlans) {
+    for (const ReadingPlan& plan : kPlans) {
       EXPECT_EQ(IndexWith(file, true, c.marker, 10, plan).survey.marker_line, c.line)
           << c.name << ", " << PlanName(plan);
     }
@@ -174,7 +174,7 @@ TEST(IndexText, PositionsPastFourGigabytesKeepTheirHighPart) {
   const Indexed expected = ReadLineByLine(file, true, "line 3999", 100'000);
   ASSERT_EQ(expected.survey.lines, 4000);
   ASSERT_EQ(expected.survey.marker_line, 4000);
-  for (const IndexingPlan& plan : kPlans) {
+  for (const ReadingPlan& plan : kPlans) {
     ExpectSame(IndexWith(file, true, "line 3999", 100'000, plan), expected, PlanName(plan));
   }
   std::filesystem::remove("BIG.TXT");
