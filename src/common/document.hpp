@@ -100,7 +100,8 @@ struct DecodedText {
     kNone,
     kStartWithoutEnd,
     kLineTooLong,
-    kTooManyLinks
+    kTooManyLinks,
+    kDamagedCode  // a mark's code bytes outside the link code range (an editor re-encoded them)
   } failure = Failure::kNone;
   std::int32_t failed_line = 0;  // 1-based line of the failure
   std::string failed_text;       // that line as it stood when the failure was found
@@ -114,6 +115,8 @@ class EncodedTextDecoder {
  public:
   EncodedTextDecoder();
   void NoteDestinations(std::string_view encoded_line);
+  // The first noted line whose marks carry code bytes no link code has; 0 when none does.
+  std::int32_t FirstDamagedLine() const { return first_damaged_line_; }
   bool DecodeLine(std::string_view encoded_line, std::string& text);
   const LinkTable& Links() const { return links_; }
   DecodedText::Failure Failure() const { return failure_; }
@@ -127,6 +130,7 @@ class EncodedTextDecoder {
   // By link code (the two bytes as one number): the first line holding its destination mark.
   std::unordered_map<std::uint16_t, std::int32_t> first_destination_;
   std::int32_t noted_lines_ = 0;
+  std::int32_t first_damaged_line_ = 0;
   std::int32_t line_number_ = 0;  // lines decoded so far
   std::int32_t pending_line_ = 0;
   std::string pending_code_;

@@ -43,12 +43,31 @@ std::size_t TextCharacters(const std::string& line, std::size_t from, std::size_
   return count;
 }
 
+bool InRange(char c, int low, int high) {
+  const int code = static_cast<unsigned char>(c);
+  return code >= low && code <= high;
+}
+
+// True when a start or destination mark carries code bytes that no link code has. A UTF-8 editor
+// that replaced them by U+FFFD or re-encoded them leaves such marks; taking them as they stand
+// would give garbage text and move every link. A mark cut short by the line end is left to the
+// usual rules.
+bool HasDamagedCode(std::string_view line) {
+  for (std::size_t p = 0; p + 2 < line.size(); ++p) {
+    if (line[p] != kStartMark && line[p] != kDestinationMark) continue;
+    if (!InRange(line[p + 1], 131, 230) || !InRange(line[p + 2], 131, 151)) return true;
+    p += 2;
+  }
+  return false;
+}
+
 }  // namespace
 
 EncodedTextDecoder::EncodedTextDecoder() = default;
 
 void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
   ++noted_lines_;
+  if (first_damaged_line_ == 0 && HasDamagedCode(encoded_line)) first_damaged_line_ = noted_lines_;
   // Every byte 2 with two bytes after it, wherever it stands, is a mark a search would find.
   for (std::size_t p = 0; p + 2 < encoded_line.size(); ++p) {
     if (encoded_line[p] != kDestinationMark) continue;
@@ -102,6 +121,9 @@ bool EncodedTextDecoder::DecodeLine(std::string_view encoded_line, std::string& 
   ++line_number_;
   bool may_continue = pending_line_ != 0 && pending_line_ == line_number_ - 1;
   pending_line_ = 0;
+  if (HasDamagedCode(encoded_line)) {
+    return Fail(DecodedText::Failure::kDamagedCode, std::string(encoded_line));
+  }
   text = WithoutDestinationMarks(encoded_line);
   if (!TakeLinks(text, may_continue)) return false;
   if (text.size() > static_cast<std::size_t>(kMaxLineLength))

@@ -190,8 +190,8 @@ TEST(DecodeEncodedLines, EditedFiles) {
        {Start(1) + "a" + Start(2) + "b" + kEnd + "c" + kEnd, Dest(1) + Dest(2)},
        {"abc", ""},
        {{1, 1, 2, 1}, {1, 2, 3, 1}}},
-      {"a destination mark takes the two bytes after it, whatever they are",
-       {Dest(1) + "x" + std::string(1, kDestinationMark) + "yz" + Start(1) + "w" + kEnd},
+      {"a destination mark takes the two bytes after it, even a code no link has",
+       {Dest(1) + "x" + Dest(55) + Start(1) + "w" + kEnd},
        {"xw"},
        {{1, 2, 2, 0}}},
   };
