@@ -426,7 +426,13 @@ void OutputFile::ApplyIdentity() {
 void OutputFile::CommitInPlace() {
   if (::ftruncate(fd_, 0) != 0) Fail(errno, name_, "cannot write");
   FlushBuffer();
-  if (have_identity_ && ::fchmod(fd_, mode_) != 0) Fail(errno, name_, "cannot write");
+  // The file keeps its own identity; only a backup copy may be asked for another mode. Only the
+  // owner may change it, and a writer who is not has nothing to change.
+  struct stat info;
+  if (have_identity_ && ::fstat(fd_, &info) == 0 && (info.st_mode & 07777) != mode_ &&
+      ::fchmod(fd_, mode_) != 0) {
+    Fail(errno, name_, "cannot write");
+  }
   if (::fsync(fd_) != 0) Fail(errno, name_, "cannot write");
   int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) Fail(errno, name_, "cannot write");
