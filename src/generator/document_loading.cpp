@@ -33,7 +33,8 @@ std::string TypedControlName(const std::string& typed) {
 }
 
 std::string Where(const GeneratorState& g, std::int32_t line) {
-  return "Line " + std::to_string(line) + " of " + g.EncodedFileName + ".";
+  // The file as it is named on disk, which the author will open to mend it.
+  return "line " + std::to_string(line) + " of " + files::Resolve(g.EncodedFileName);
 }
 
 [[noreturn]] void ReportDamage(GeneratorState& g, const ConversionResult& result) {
@@ -43,21 +44,21 @@ std::string Where(const GeneratorState& g, std::int32_t line) {
     case DecodedText::Failure::kLineTooLong:
       console.ClearScreen();
       console.PrintCentered("This file now has lines that are longer than 79 characters.");
-      console.PrintCentered("The first is " + Where(g, result.failed_line));
+      console.PrintCentered("The first is " + Where(g, result.failed_line) + ".");
       break;
     case DecodedText::Failure::kTooManyLinks:
       console.PrintCentered("The file " + g.EncodedFileName + " holds more than 2000 links.");
-      console.PrintCentered("Link 2001 starts on " + Where(g, result.failed_line));
+      console.PrintCentered("Link 2001 starts on " + Where(g, result.failed_line) + ".");
       break;
     case DecodedText::Failure::kDamagedCode:
       console.PrintCentered("The link marks on " + Where(g, result.failed_line) + " are damaged:");
-      console.PrintCentered("an editor has changed their code bytes (saved as UTF-8?).");
+      console.PrintCentered("an editor changed their code bytes (saved it as UTF-8?).");
       break;
     default:
       console.PrintCentered(std::string("Warning! Link start (") + kStartMark +
                             ") without link end (" + kEndMark + ") in the line");
       console.PrintLine(result.failed_text);
-      console.PrintCentered(Where(g, result.failed_line));
+      console.PrintCentered("It is " + Where(g, result.failed_line) + ".");
       break;
   }
   AbandonConversion(g);

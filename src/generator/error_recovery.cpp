@@ -130,7 +130,7 @@ Entry GiveUp(GeneratorState& g, const files::FileError& error, Entry failed) {
   // The document in memory may be half replaced by the step: it is not offered again.
   g.document_loaded = false;
   g.DocumentChanged = false;
-  g.console.WaitForSpace(Reason(error) + " ");
+  g.console.WaitForSpace(Reason(error) + ". ");
   return Entry::kSelectInput;
 }
 
