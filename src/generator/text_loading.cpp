@@ -70,6 +70,9 @@ void WarnIfStale(GeneratorState& g, std::int32_t lines_in_file, std::int32_t han
 
 Entry LoadText(GeneratorState& g) {
   Console& console = g.console;
+  // The links in memory are the new document's now; a wait below must not offer to save them
+  // as changes of the document left before.
+  g.DocumentChanged = false;
   g.FileErrorContext = context::kOpenDocumentText;
   files::InputFile file(g.TextFileName);
   g.FileErrorContext = context::kNone;
