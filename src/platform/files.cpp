@@ -380,9 +380,10 @@ void OutputFile::Create(const std::string& name) {
       temp_name_ = pattern;
       return;
     }
-    // No temporary file beside it (a folder the writer may not change): an existing file that
-    // may be written is written in place, as editors do; anything else fails here.
-    if (!exists) Fail(errno, name, "cannot write");
+    // No temporary file beside it because the writer may not change the folder: an existing file
+    // that may be written is written in place, as editors do. Any other trouble (a full disk)
+    // fails here, before the old file is touched.
+    if (!exists || (errno != EACCES && errno != EPERM)) Fail(errno, name, "cannot write");
   }
   fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) Fail(errno, name, "cannot write");

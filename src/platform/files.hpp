@@ -103,7 +103,7 @@ class InputFile {
 //
 // Two cases are written in place instead (truncated, written, flushed at Commit(), the data held
 // in memory until then): a file with several hard links, which a rename would split from its other
-// names, and a writable file in a folder where no temporary file can be made.
+// names, and a writable file in a folder the writer may not change.
 //
 // Temporary files that a killed program left in the target's folder (".lexi-save-" and six
 // characters, untouched for over a minute) are removed when a new one is made there.
