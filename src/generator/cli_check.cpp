@@ -141,6 +141,7 @@ class Checker {
     }
     if (fields.size() < 2) {
       Report(control_name_, 1, 1, "the control file ends before its line and link counts");
+      control_.links.clear();
       return;
     }
     if (control_.line_count < 0) Report(control_name_, fields[0].line, 1, "negative line count");
@@ -151,9 +152,11 @@ class Checker {
     }
     const std::int64_t wanted = 2 + 4 * std::clamp<std::int64_t>(announced, 0, kMaxLinks);
     if (static_cast<std::int64_t>(fields.size()) < wanted) {
-      const std::size_t missing_link = (fields.size() - 2) / 4;
+      const std::size_t complete = (fields.size() - 2) / 4;
       Report(control_name_, fields.back().line, 1,
-             "the control file ends before the end of " + LinkName(missing_link));
+             "the control file ends before the end of " + LinkName(complete));
+      // The links it does not hold are not checked.
+      if (control_.links.size() > complete) control_.links.resize(complete);
     }
   }
 
@@ -217,12 +220,9 @@ class Checker {
   }
 
   void CheckLinks() {
-    const std::int32_t count = control_.line_count;
     for (std::size_t i = 0; i < control_.links.size(); ++i) {
       const Link& link = control_.links[i];
-      if (link.line < 1 || link.line > count || link.first_col < 1 ||
-          link.last_col < link.first_col || link.last_col > kMaxLineLength || link.target < 0 ||
-          link.target >= count) {
+      if (!InsideText(link)) {
         Report(control_name_, ControlLineOfLink(i), 1, LinkName(i) + " lies outside the text");
         continue;
       }
@@ -260,15 +260,18 @@ class Checker {
     }
   }
 
+  bool InsideText(const Link& link) const {
+    const std::int32_t count = control_.line_count;
+    return link.line >= 1 && link.line <= count && link.first_col >= 1 &&
+           link.first_col <= link.last_col && link.last_col <= kMaxLineLength && link.target >= 0 &&
+           link.target < count;
+  }
+
   // Links on the same line whose columns meet; each pair is named once, at the later link.
   void CheckOverlaps() {
     std::vector<std::size_t> order;
-    const std::int32_t count = control_.line_count;
     for (std::size_t i = 0; i < control_.links.size(); ++i) {
-      const Link& link = control_.links[i];
-      if (link.line >= 1 && link.line <= count && link.first_col >= 1 &&
-          link.first_col <= link.last_col)
-        order.push_back(i);
+      if (InsideText(control_.links[i])) order.push_back(i);
     }
     const LinkTable& links = control_.links;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
