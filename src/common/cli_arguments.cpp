@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/cp437.hpp"
+#include "platform/text_screen.hpp"
+
 namespace lexi::cli {
 
 bool Arguments::Has(std::string_view option) const {
@@ -44,6 +47,23 @@ Arguments Parse(int argc, const char* const* argv, std::initializer_list<std::st
     result.options.emplace_back(argument);
   }
   return result;
+}
+
+std::string ScreenMessage(const TextScreen& screen) {
+  std::string message;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string text = screen.Row(row);
+    for (std::string_view note : {"Press space bar to continue.", "Loading data. Please wait.",
+                                  "Examining file. Please wait."}) {
+      if (const auto at = text.find(note); at != std::string::npos) text.erase(at, note.size());
+    }
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (!message.empty()) message += ' ';
+    message += Cp437ToUtf8(text);
+  }
+  return message.empty() ? "the step failed" : message;
 }
 
 void Complain(std::string_view program, std::string_view message) {

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+namespace lexi {
+class TextScreen;
+}
+
 namespace lexi::cli {
 
 // Exit statuses of the commands.
@@ -34,5 +38,9 @@ int UsageError(std::string_view program, std::string_view message, std::string_v
 
 // Writes "PROGRAM: MESSAGE" to the error output.
 void Complain(std::string_view program, std::string_view message);
+
+// What a screen nobody sees says, as one line for the error output: its rows without the blank
+// ones, without the notes that only ask for patience or a key, in UTF-8.
+std::string ScreenMessage(const TextScreen& screen);
 
 }  // namespace lexi::cli

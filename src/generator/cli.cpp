@@ -20,19 +20,6 @@ namespace {
 constexpr std::string_view kProgram = "lxgen";
 
 // The screen's text, row by row without the blank rows and the blanks around each row.
-std::string ScreenMessage(const TextScreen& screen) {
-  std::string message;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string text = screen.Row(row);
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    if (!message.empty()) message += ' ';
-    message += text;
-  }
-  return message.empty() ? "the step failed" : message;
-}
-
 int Fail(const std::string& message) {
   cli::Complain(kProgram, message);
   return cli::kProblems;
@@ -49,9 +36,9 @@ int RunHeadless(Steps steps) {
   } catch (const files::FileError& error) {
     return Fail(error.Name().empty() ? error.what() : error.Name() + ": " + error.what());
   } catch (const ProgramEnd&) {
-    return Fail(ScreenMessage(machine.Screen()));
+    return Fail(cli::ScreenMessage(machine.Screen()));
   } catch (const ScriptExhausted&) {
-    return Fail(ScreenMessage(machine.Screen()));
+    return Fail(cli::ScreenMessage(machine.Screen()));
   }
 }
 
@@ -73,7 +60,8 @@ int CheckCommand(const std::string& document) {
 int EncodeCommand(const std::string& document) {
   return RunHeadless([&](GeneratorState& g) {
     g.DocumentName = document;
-    if (LoadControlFile(g) != Entry::kLoadText) return Fail(ScreenMessage(g.platform.Screen()));
+    if (LoadControlFile(g) != Entry::kLoadText)
+      return Fail(cli::ScreenMessage(g.platform.Screen()));
     g.after_save = Entry::kEndProgram;
     SaveEncoded(g);
     return cli::kSuccess;
@@ -103,7 +91,7 @@ int DecodeCommand(const std::string& encoded, bool force) {
         case Entry::kLoadText:
           return cli::kSuccess;
         default:
-          return Fail(ScreenMessage(g.platform.Screen()));
+          return Fail(cli::ScreenMessage(g.platform.Screen()));
       }
     }
   });

@@ -45,19 +45,6 @@ class PrintingMachine : public VirtualPlatform {
   std::ostream& out_;
 };
 
-std::string ScreenMessage(const TextScreen& screen) {
-  std::string message;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string text = screen.Row(row);
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    if (!message.empty()) message += ' ';
-    message += text;
-  }
-  return message;
-}
-
 int Fail(const std::string& message) {
   cli::Complain(kProgram, message);
   return cli::kProblems;
@@ -76,16 +63,16 @@ int PrintCommand(const std::string& document, std::ostream& out) {
     }
     // A bottom-line message of the loading (such as links beyond the table) took the space bar.
     if (machine.ScriptDone()) {
-      cli::Complain(kProgram, ScreenMessage(machine.Screen()));
+      cli::Complain(kProgram, cli::ScreenMessage(machine.Screen()));
       machine.Type(" ");
     }
     // A failing printout ends in a wait on the bottom line, which ends the command.
     PrintDocument(*state);
     return cli::kSuccess;
   } catch (const ProgramEnd&) {
-    return Fail(ScreenMessage(machine.Screen()));
+    return Fail(cli::ScreenMessage(machine.Screen()));
   } catch (const ScriptExhausted&) {
-    return Fail(ScreenMessage(machine.Screen()));
+    return Fail(cli::ScreenMessage(machine.Screen()));
   }
 }
 
