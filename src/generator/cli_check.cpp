@@ -5,6 +5,7 @@
 
 #include "common/document.hpp"
 #include "common/file_age.hpp"
+#include "common/line_source.hpp"
 #include "common/names.hpp"
 #include "common/page_view.hpp"
 #include "common/program_link.hpp"
@@ -98,6 +99,7 @@ class Checker {
       return Finish();
     }
     text_name_ = files::Resolve(control_.text_file_name);
+    problems_before_text_ = problems_.size();
     if (!files::Exists(text_name_)) {
       Report(control_name_, 1, 1, "text file " + control_.text_file_name + " is missing");
     } else {
@@ -163,34 +165,64 @@ class Checker {
   // One pass: the line count, the examination's rules, the lines that hold links and the
   // end-of-text markers.
   void ReadText() {
-    std::vector<std::int32_t> wanted;
-    for (const Link& link : control_.links) wanted.push_back(link.line);
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    auto next_wanted = wanted.begin();
     try {
-      files::InputFile file(text_name_);
-      TextLines lines(file);
-      std::string_view line;
-      LineEnding ending;
-      while (lines.Next(line, ending)) {
-        const std::int64_t n = ++counted_lines_;
-        if (!KeepsLineRules(line)) ReportRuleBreak(n, line);
-        if (ending != LineEnding::kCrLf) {
-          Report(text_name_, n, static_cast<std::int64_t>(line.size()) + 1,
-                 "line does not end in CR LF");
-        }
-        while (next_wanted != wanted.end() && *next_wanted < n) ++next_wanted;
-        if (next_wanted != wanted.end() && *next_wanted == n) {
-          held_lines_.emplace_back(static_cast<std::int32_t>(n), std::string(line));
-        }
-        if (IsEndTextMarker(line, false)) markers_.push_back(n);
-      }
+      // Most texts end every line in CR LF: they are read through the fast block reader. Any
+      // other line end, which that reader would not split at, sends the text through the
+      // examination's own line reader from the start.
+      if (!ReadLines(false)) ReadLines(true);
     } catch (const files::FileError& error) {
       Report(text_name_, counted_lines_ + 1, 1,
              "cannot read the text file: " + std::string(error.what()));
     }
     text_read_ = true;
+  }
+
+  // One pass over the text; false when the fast reader met a line end other than CR LF.
+  bool ReadLines(bool every_line_end) {
+    counted_lines_ = 0;
+    held_lines_.clear();
+    markers_.clear();
+    problems_.resize(problems_before_text_);
+    std::vector<std::int32_t> wanted;
+    for (const Link& link : control_.links) wanted.push_back(link.line);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    auto next_wanted = wanted.begin();
+    auto take = [&](std::string_view line, LineEnding ending, bool keeps_rules) {
+      const std::int64_t n = ++counted_lines_;
+      if (!keeps_rules) ReportRuleBreak(n, line);
+      if (ending != LineEnding::kCrLf) {
+        Report(text_name_, n, static_cast<std::int64_t>(line.size()) + 1,
+               "line does not end in CR LF");
+      }
+      while (next_wanted != wanted.end() && *next_wanted < n) ++next_wanted;
+      if (next_wanted != wanted.end() && *next_wanted == n) {
+        held_lines_.emplace_back(static_cast<std::int32_t>(n), std::string(line));
+      }
+      if (IsEndTextMarker(line, false)) markers_.push_back(n);
+    };
+    files::InputFile file(text_name_);
+    if (every_line_end) {
+      TextLines lines(file);
+      std::string_view line;
+      LineEnding ending;
+      while (lines.Next(line, ending)) take(line, ending, KeepsLineRules(line));
+      return true;
+    }
+    bool plain = true;
+    std::int64_t end = 0;
+    BlockLineReader lines(file, false);
+    lines.ForEachLine([&](std::string_view line, std::int64_t start) {
+      // A lone CR or LF breaks the rules too, so only such lines need the look for one.
+      const bool keeps_rules = KeepsLineRules(line);
+      if (!keeps_rules &&
+          (line.find('\r') != std::string_view::npos || line.find('\n') != std::string_view::npos))
+        return plain = false;
+      take(line, LineEnding::kCrLf, keeps_rules);
+      end = start + static_cast<std::int64_t>(line.size()) + 2;
+      return true;
+    });
+    return plain && end == file.Size();
   }
 
   void ReportRuleBreak(std::int64_t n, std::string_view line) {
@@ -320,6 +352,7 @@ class Checker {
   std::vector<std::pair<std::int32_t, std::string>> held_lines_;  // by line number
   std::vector<std::int64_t> markers_;
   std::vector<Problem> problems_;
+  std::size_t problems_before_text_ = 0;
 };
 
 }  // namespace
