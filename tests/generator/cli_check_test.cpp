@@ -144,6 +144,10 @@ TEST(CheckCommand, EachProblemIsNamedWhereItLies) {
          Rewrite(dir, "doc.txt", "Destination line.\r\n", "Destination line.\n");
        },
        {"doc.txt:3:18: line does not end in CR LF"}},
+      {"last line without a line end",
+       no_change,
+       [](const TempDir& dir) { Rewrite(dir, "doc.txt", "Section text.\r\n", "Section text."); },
+       {"doc.txt:6:14: line does not end in CR LF"}},
       {"unreached section",
        [](Doc& d) { d.links.pop_back(); },
        no_files,
