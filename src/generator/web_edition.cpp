@@ -27,7 +27,7 @@ pre { font: 16px/1.25 "DejaVu Sans Mono", "Liberation Mono", monospace; margin: 
   width: 80ch; white-space: pre; }
 a { color: #5ff; text-decoration: none; }
 a:hover, a:focus { background: #5ff; color: #000; outline: none; }
-a.picture::after { content: " \1F5BC"; }
+a.picture { text-decoration: underline dotted; }
 code.program { font: inherit; color: #ff5; }
 span.missing { color: #f55; }
 span[id]:target { background: #00a; }
