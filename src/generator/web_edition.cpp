@@ -40,25 +40,31 @@ void AppendNumber(std::string& out, std::int64_t n) {
   out += std::to_string(n);
 }
 
-// The text's bytes as UTF-8 for HTML: code page 437 converted, form feeds as blanks.
+bool IsPlain(unsigned char c) {
+  return c >= 32 && c < 127 && c != '<' && c != '>' && c != '&';
+}
+
+// The text's bytes as UTF-8 for HTML: code page 437 converted, form feeds as blanks. Runs of plain
+// characters are copied at once, as they make up nearly all of a text.
 void AppendText(std::string& out, std::string_view bytes) {
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 32 && c < 127) {
-      if (c == '<') {
-        out += "&lt;";
-      } else if (c == '>') {
-        out += "&gt;";
-      } else if (c == '&') {
-        out += "&amp;";
-      } else {
-        out += ch;
-      }
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t run = at;
+    while (run < bytes.size() && IsPlain(static_cast<unsigned char>(bytes[run]))) ++run;
+    out.append(bytes.data() + at, run - at);
+    if (run == bytes.size()) return;
+    const auto c = static_cast<unsigned char>(bytes[run]);
+    if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == '&') {
+      out += "&amp;";
     } else if (c == 12 || c == 0) {
       out += ' ';
     } else {
       AppendUtf8(out, Cp437ToUnicode(c));
     }
+    at = run + 1;
   }
 }
 
@@ -147,7 +153,9 @@ class WebWriter {
     // The links of this line that can be drawn, left to right; a link overlapping one already
     // drawn is left out, as one anchor cannot hold another.
     std::size_t column = 0;  // bytes of the line written so far
-    auto from = std::lower_bound(by_line_.begin(), by_line_.end(), std::pair{n, std::size_t{0}});
+    // Lines come in order, so the links of this one start where the last line's ended.
+    while (next_link_ != by_line_.size() && by_line_[next_link_].first < n) ++next_link_;
+    auto from = by_line_.begin() + static_cast<std::ptrdiff_t>(next_link_);
     auto to = from;
     while (to != by_line_.end() && to->first == n) ++to;
     if (from != to) {
@@ -225,6 +233,7 @@ class WebWriter {
   ControlFile control_;
   std::string directory_;
   std::vector<std::pair<std::int32_t, std::size_t>> by_line_;  // (line, link index), sorted
+  std::size_t next_link_ = 0;  // the first entry of by_line_ not before the line being written
   std::vector<std::pair<std::int32_t, std::size_t>> line_links_;
   std::map<std::string, std::string> pictures_;  // link word to PNG file, empty when missing
   std::vector<std::string> png_names_;
