@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/color_settings.hpp"
 #include "platform/text_screen.hpp"
 
 namespace lexi {
@@ -115,6 +116,9 @@ class Platform {
   bool MousePointerShown() const { return mouse_shown_; }
   MouseStatus MouseState() const { return mouse_present_ ? mouse_ : MouseStatus{}; }
 
+  // --- Colours the terminal or the user settled before the start-up dialogue.
+  const ColorSettings& Colors() const { return colors_; }
+
   // --- Display adapter and pictures.
   // 7 (VGA, colour) where pictures can be shown, 1 (monochrome adapter) where they cannot.
   virtual int DisplayAdapterClass() = 0;
@@ -139,9 +143,11 @@ class Platform {
   void QueueMouse(MouseEvent event) { mouse_events_.push_back(event); }
   bool HasQueuedKey() const { return !keys_.empty(); }
   void SetMouseAvailable(bool available) { mouse_available_ = available; }
+  void SetColors(const ColorSettings& colors) { colors_ = colors; }
 
  private:
   TextScreen screen_;
+  ColorSettings colors_;
   std::deque<Key> keys_;
   std::deque<MouseEvent> mouse_events_;
   MouseStatus mouse_;

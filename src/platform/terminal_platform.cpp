@@ -68,10 +68,14 @@ int ApplyButtons(int held, mmask_t state) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(PictureSupport pictures) : pictures_(pictures) {
+TerminalPlatform::TerminalPlatform(PictureSupport pictures, ColorSettings colors)
+    : pictures_(pictures) {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   input_pad_ = newpad(1, 1);
-  SetUpColors();
+  // NO_COLOR asks for no colour at all; colours the user gave by name still count.
+  if (!colors.no_color || colors.given) SetUpColors();
+  colors.terminal_has_colors = depth_ != ColorDepth::kNone;
+  SetColors(colors);
   SetUpKeys();
   SetUpMouse();
 }
@@ -83,7 +87,13 @@ TerminalPlatform::~TerminalPlatform() {
 
 void TerminalPlatform::SetUpColors() {
   if (!has_colors() || start_color() != OK) return;
-  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+  if (COLORS > 256 && COLOR_PAIRS > 128) {
+    // A direct-colour terminal takes colour numbers as RGB values: give it the PC's.
+    depth_ = ColorDepth::kSixteen;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 16; ++fg)
+        init_extended_pair(ColorPairOf(fg, bg, depth_), DirectColor(fg), DirectColor(bg));
+  } else if (COLORS >= 16 && COLOR_PAIRS > 128) {
     depth_ = ColorDepth::kSixteen;
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 16; ++fg)
@@ -174,6 +184,9 @@ void TerminalPlatform::PlaceCursor() {
   if (visible) move(cursor.row - 1, cursor.col - 1);
   const int mode = visible ? (block ? 2 : 1) : 0;
   if (mode != shown_cursor_mode_) {
+    // tmux's and screen's descriptions have a "very visible" string that does not show a hidden
+    // cursor; the normal one does, so a hidden cursor comes back through it.
+    if (mode == 2 && shown_cursor_mode_ != 1) curs_set(1);
     curs_set(mode);
     shown_cursor_mode_ = mode;
   }
@@ -268,9 +281,13 @@ bool TerminalPlatform::Drain() {
   }
   // Keys typed at the too-small message are dropped: the user cannot see what they would do.
   if (!picture_ && TooSmall()) return false;
-  const std::vector<Key> keys = DecodeKeys(burst);
+  const std::vector<Key> keys = DecodeKeys(burst, !utf8_);
   for (const Key& key : keys) QueueKey(key);
   return mouse_queued || !keys.empty();
+}
+
+void TerminalPlatform::QueueTypedAhead(std::string_view bytes) {
+  for (const Key& key : DecodeKeys(CharsOfBytes(bytes, utf8_), !utf8_)) QueueKey(key);
 }
 
 bool TerminalPlatform::TakeMouseEvents() {

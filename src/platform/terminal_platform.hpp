@@ -19,8 +19,9 @@ namespace lexi {
 
 class TerminalPlatform : public Platform {
  public:
-  // Takes over the terminal (curses must be initialised already).
-  explicit TerminalPlatform(PictureSupport pictures);
+  // Takes over the terminal (curses must be initialised already). `colors` holds what the
+  // environment settled; whether the terminal has colours is added here.
+  TerminalPlatform(PictureSupport pictures, ColorSettings colors);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -32,6 +33,8 @@ class TerminalPlatform : public Platform {
   void EndPicture() override;
   std::unique_ptr<PrinterSink> OpenPrinter() override;
   void RunCommand(const std::string& command_line) override;
+  // Queues the keys in bytes typed before curses took the terminal over.
+  void QueueTypedAhead(std::string_view bytes);
 
  protected:
   void FetchInput(bool block) override;
