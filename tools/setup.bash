@@ -4,6 +4,7 @@
 lexi_packages=(
   build-essential cmake pkg-config libncurses-dev libchafa-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang imagemagick tmux
+  ncurses-term
   clang-format
 )
 

@@ -266,8 +266,8 @@ bool TerminalPlatform::Drain() {
   std::vector<TerminalInput> burst;
   bool mouse_queued = false;
   wtimeout(input_pad_, 0);
-  wint_t ch = 0;
-  for (int rc; (rc = wget_wch(input_pad_, &ch)) != ERR;) {
+  std::wint_t ch = 0;
+  for (int rc; (rc = ReadInput(ch)) != ERR;) {
     if (rc != KEY_CODE_YES) {
       burst.push_back(TerminalInput::Char(static_cast<char32_t>(ch)));
     } else if (ch == KEY_RESIZE) {
@@ -284,6 +284,16 @@ bool TerminalPlatform::Drain() {
   const std::vector<Key> keys = DecodeKeys(burst, !utf8_);
   for (const Key& key : keys) QueueKey(key);
   return mouse_queued || !keys.empty();
+}
+
+int TerminalPlatform::ReadInput(std::wint_t& ch) {
+  if (utf8_) return wget_wch(input_pad_, &ch);
+  // An 8-bit terminal's bytes arrive as they are; the wide reading would wait on a byte the
+  // locale cannot convert (an 8-bit Alt+letter in the C locale) for ever.
+  const int got = wgetch(input_pad_);
+  if (got == ERR) return ERR;
+  ch = static_cast<std::wint_t>(got);
+  return got >= KEY_MIN ? KEY_CODE_YES : OK;
 }
 
 void TerminalPlatform::QueueTypedAhead(std::string_view bytes) {

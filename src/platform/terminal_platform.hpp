@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cwchar>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,8 @@ class TerminalPlatform : public Platform {
   void PlaceCursor();
   void ShapeCursor();
   void ForgetScreen();
+  // One character or function key (KEY_CODE_YES), as wget_wch() reports it; ERR when none.
+  int ReadInput(std::wint_t& ch);
   // Reads everything waiting; true when a key or a mouse event was queued.
   bool Drain();
   bool TakeMouseEvents();

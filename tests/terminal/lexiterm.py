@@ -12,6 +12,7 @@ field (the programs never ask for italics).
 import errno
 import fcntl
 import os
+import re
 import select
 import signal
 import struct
@@ -217,6 +218,16 @@ class PcStream(pyte.ByteStream):
     events = pyte.ByteStream.events | {"repeat_character", "scroll_up", "scroll_down"}
 
 
+# SGR in the ITU form with colons ("38:2::r:g:b"), which direct-colour terminal descriptions use,
+# and a CSI sequence cut off at the end of a read.
+_COLON_SGR = re.compile(rb"\x1b\[([0-9;]*:[0-9;:]*)m")
+_OPEN_CSI = re.compile(rb"\x1b(\[[0-9;:?]*)?$")
+
+
+def _semicolon_sgr(match):
+    return b"\x1b[" + match.group(1).replace(b"::", b":").replace(b":", b";") + b"m"
+
+
 class Terminal:
     """The program running in an 80 x 25 pseudo-terminal, read back through pyte."""
 
@@ -232,6 +243,7 @@ class Terminal:
         self.screen = PcScreen(cols, rows, self._write)
         self.stream = PcStream(self.screen)
         self.output = bytearray()  # everything the program wrote
+        self._held = b""  # the start of a sequence the next read completes
         self.sent = 0  # bytes typed since the program was last idle
         self.read_base = 0  # the program's read count when it was last idle
         self.write_base = 0  # the program's write count when it was last idle
@@ -297,7 +309,12 @@ class Terminal:
             if not chunk:
                 return got
             self.output += chunk
-            self.stream.feed(chunk)
+            # pyte reads SGR parameters separated by semicolons only.
+            data = self._held + chunk
+            open_csi = _OPEN_CSI.search(data)
+            self._held = data[open_csi.start():] if open_csi else b""
+            data = data[:open_csi.start()] if open_csi else data
+            self.stream.feed(_COLON_SGR.sub(_semicolon_sgr, data))
             got = True
 
     def _io_counts(self):
@@ -421,6 +438,12 @@ class Terminal:
         fg = int(char.fg) if char.fg.isdigit() else 7
         bg = int(char.bg) if char.bg.isdigit() else 0
         return pc_color(fg), pc_color(bg), char.italics, char.reverse
+
+    def raw_colors(self, row, col):
+        """(foreground, background) of a cell as the terminal got them: an ANSI colour number, or
+        "rgb(r,g,b)" for a direct colour."""
+        char = self.screen.buffer[row - 1][col - 1]
+        return char.fg, char.bg
 
     def bold(self, row, col):
         return self.screen.buffer[row - 1][col - 1].bold
