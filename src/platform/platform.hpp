@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -116,6 +117,11 @@ class Platform {
   bool MousePointerShown() const { return mouse_shown_; }
   MouseStatus MouseState() const { return mouse_present_ ? mouse_ : MouseStatus{}; }
 
+  // --- Unsaved work. A program that holds work not yet saved says how to tell, so that the
+  // backend never ends it from outside the program's own dialogue (the too-small message).
+  void SetUnsavedChangesCheck(std::function<bool()> check) { unsaved_ = std::move(check); }
+  bool HasUnsavedChanges() const { return unsaved_ && unsaved_(); }
+
   // --- Colours the terminal or the user settled before the start-up dialogue.
   const ColorSettings& Colors() const { return colors_; }
 
@@ -148,6 +154,7 @@ class Platform {
  private:
   TextScreen screen_;
   ColorSettings colors_;
+  std::function<bool()> unsaved_;
   std::deque<Key> keys_;
   std::deque<MouseEvent> mouse_events_;
   MouseStatus mouse_;

@@ -15,6 +15,7 @@
 #include "platform/terminal_keys.hpp"
 #include "platform/terminal_printer.hpp"
 #include "platform/terminal_signals.hpp"
+#include "platform/too_small.hpp"
 
 namespace lexi {
 
@@ -64,6 +65,12 @@ int ApplyButtons(int held, mmask_t state) {
     if (state & button.released) held &= ~button.bit;
   }
   return held;
+}
+
+// Q, Esc, Ctrl+C and the program's other quit keys (Ctrl+Q, Alt+Q).
+bool EndsAtTooSmall(const Key& key) {
+  return key.IsChar('q') || key.IsChar('Q') || key.IsChar(keycode::kEsc) || key.IsChar(3) ||
+         key.IsChar(17) || key == Key::Extended(scan::kAltQ);
 }
 
 }  // namespace
@@ -147,12 +154,11 @@ bool TerminalPlatform::TooSmall() const {
 }
 
 void TerminalPlatform::ShowTooSmall() {
-  const std::string message = "Lexitrail needs a terminal of 80 x 25; this one is " +
-                              std::to_string(COLS) + " x " + std::to_string(LINES) +
-                              ". Please enlarge it.";
   erase();
   attrset(A_NORMAL);
-  mvaddnstr(0, 0, message.c_str(), std::max(COLS, 1));
+  int row = 0;
+  for (const std::string& line : TooSmallMessage(COLS, LINES, HasUnsavedChanges()))
+    mvaddstr(row++, 0, line.c_str());
   curs_set(0);
   shown_cursor_mode_ = 0;
   refresh();
@@ -279,9 +285,14 @@ bool TerminalPlatform::Drain() {
       burst.push_back(TerminalInput::Function(name != nullptr ? name : ""));
     }
   }
-  // Keys typed at the too-small message are dropped: the user cannot see what they would do.
-  if (!picture_ && TooSmall()) return false;
   const std::vector<Key> keys = DecodeKeys(burst, !utf8_);
+  // Keys typed at the too-small message are dropped: the user cannot see what they would do.
+  // Only the keys that end a program end it there, unless work would be lost.
+  if (!picture_ && TooSmall()) {
+    if (std::any_of(keys.begin(), keys.end(), EndsAtTooSmall) && !HasUnsavedChanges())
+      throw ProgramEnd{0, false};
+    return false;
+  }
   for (const Key& key : keys) QueueKey(key);
   return mouse_queued || !keys.empty();
 }
