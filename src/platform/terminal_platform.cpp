@@ -67,6 +67,8 @@ int ApplyButtons(int held, mmask_t state) {
   return held;
 }
 
+constexpr std::uint8_t kCtrlZ = 26;
+
 // Q, Esc, Ctrl+C and the program's other quit keys (Ctrl+Q, Alt+Q).
 bool EndsAtTooSmall(const Key& key) {
   return key.IsChar('q') || key.IsChar('Q') || key.IsChar(keycode::kEsc) || key.IsChar(3) ||
@@ -256,6 +258,7 @@ int TerminalPlatform::DisplayAdapterClass() {
 void TerminalPlatform::FetchInput(bool block) {
   for (;;) {
     terminal_signals::ThrowIfPending();
+    if (terminal_signals::TakeStopRequest()) Suspend();
     if (Drain() || !block) return;
     Present();  // after a resize
     WaitForTerminal();
@@ -285,7 +288,14 @@ bool TerminalPlatform::Drain() {
       burst.push_back(TerminalInput::Function(name != nullptr ? name : ""));
     }
   }
-  const std::vector<Key> keys = DecodeKeys(burst, !utf8_);
+  std::vector<Key> keys = DecodeKeys(burst, !utf8_);
+  // Ctrl+Z, which the raw terminal delivers as a key, suspends as in any other program; the
+  // keys after it are kept for when the program is continued.
+  const auto stop = std::find(keys.begin(), keys.end(), Key::Char(kCtrlZ));
+  if (stop != keys.end()) {
+    keys.erase(stop);
+    Suspend();
+  }
   // Keys typed at the too-small message are dropped: the user cannot see what they would do.
   // Only the keys that end a program end it there, unless work would be lost.
   if (!picture_ && TooSmall()) {
@@ -361,6 +371,24 @@ void TerminalPlatform::EndPicture() {
 
 std::unique_ptr<PrinterSink> TerminalPlatform::OpenPrinter() {
   return OpenSystemPrinter();
+}
+
+void TerminalPlatform::Suspend() {
+  def_prog_mode();
+  endwin();
+  if (const char* shape = Capability("Se")) WriteToTerminal(shape);  // the user's own cursor
+  terminal_signals::StopForShell();
+  reset_prog_mode();
+  shown_cursor_mode_ = -1;
+  shown_cursor_style_ = -1;
+  // The shell used the screen meanwhile: everything is drawn again.
+  ForgetScreen();
+  too_small_shown_ = false;
+  if (picture_) {
+    DrawPicture();
+  } else {
+    Present();
+  }
 }
 
 void TerminalPlatform::RunCommand(const std::string& command_line) {

@@ -56,6 +56,8 @@ class TerminalPlatform : public Platform {
   bool Drain();
   bool TakeMouseEvents();
   void OnResize();
+  // Gives the terminal back and stops for the shell (Ctrl+Z); redraws when continued.
+  void Suspend();
   void DrawPicture();
   void WaitForTerminal();
 

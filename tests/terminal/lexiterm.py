@@ -250,6 +250,7 @@ class Terminal:
         self.output_base = 0  # len(output) when it was last idle
         self.status = None
         self.pid = os.fork()
+        self.watch = self.pid  # the process whose reading and sleeping tell when it is idle
         if self.pid == 0:
             try:
                 os.setsid()
@@ -321,7 +322,7 @@ class Terminal:
         """(bytes read, bytes written) by the program so far, files included."""
         counts = {}
         try:
-            with open("/proc/%d/io" % self.pid) as f:
+            with open("/proc/%d/io" % self.watch) as f:
                 for line in f:
                     key, _, value = line.partition(":")
                     counts[key] = int(value)
@@ -347,7 +348,7 @@ class Terminal:
 
     def _blocked_on_input(self):
         """The program sleeps reading its terminal: read(0) or a poll without timeout."""
-        call = _syscall_of(self.pid)
+        call = _syscall_of(self.watch)
         if call is None:
             return False
         number, args = call
@@ -399,6 +400,11 @@ class Terminal:
         return self.status
 
     def kill(self):
+        if self.watch != self.pid:
+            try:
+                os.kill(self.watch, signal.SIGKILL)
+            except OSError:
+                pass
         if not self.exited():
             os.kill(self.pid, signal.SIGKILL)
             os.waitpid(self.pid, 0)

@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -15,6 +16,31 @@ import lexiterm  # noqa: E402
 
 LXREAD = os.path.join(lexiterm.build_dir(), "lxread")
 FIRST_ROW = "A short tour of Lexitrail"
+
+
+# A shell's job control in miniature: runs the program as the foreground job in its own process
+# group, says "[stopped]" when the program stops, and continues it in the foreground ("fg") on the
+# next key typed.
+JOB_SHELL = r"""
+import os, signal, sys
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+pid = os.fork()
+if pid == 0:
+    os.setpgid(0, 0)
+    os.tcsetpgrp(0, os.getpgrp())
+    os.execv(sys.argv[1], sys.argv[1:])
+os.setpgid(pid, pid)
+os.tcsetpgrp(0, pid)
+while True:
+    _, status = os.waitpid(pid, os.WUNTRACED)
+    if not os.WIFSTOPPED(status):
+        sys.exit(os.WEXITSTATUS(status) if os.WIFEXITED(status) else 1)
+    os.tcsetpgrp(0, os.getpgrp())
+    os.write(1, b"[stopped]\r\n")
+    os.read(0, 1)
+    os.tcsetpgrp(0, pid)
+    os.killpg(pid, signal.SIGCONT)
+"""
 
 
 class TerminalTypes(unittest.TestCase):
@@ -128,6 +154,37 @@ class TerminalTypes(unittest.TestCase):
         t.send(b"\xf1")  # Alt+q
         status = t.wait_exit()
         self.assertEqual(os.WEXITSTATUS(status), 0)
+
+
+    def test_ctrl_z_gives_the_terminal_back_and_fg_redraws(self):
+        t = lexiterm.Terminal([sys.executable, "-c", JOB_SHELL, LXREAD, "guide"], self.dir)
+        self.addCleanup(t.kill)
+        deadline = time.monotonic() + lexiterm.TIMEOUT
+        children = ""
+        while not children and time.monotonic() < deadline:
+            with open("/proc/%d/task/%d/children" % (t.pid, t.pid)) as f:
+                children = f.read().split()
+        t.watch = int(children[0])
+        t.wait_idle()
+        t.send("yy")
+        t.send("\x1b[6~")
+        page = [t.row(r) for r in range(1, 26)]
+        self.assertNotEqual(page[0].strip(), FIRST_ROW)
+
+        t.send("\x1a", settle=False)
+        while b"[stopped]" not in t.output:
+            self.assertLess(time.monotonic(), deadline, "lxread did not stop")
+            t._read_output()
+            time.sleep(0.005)
+        self.assertEqual(t.modes(), t.shell_modes)
+        self.assertIn(b"[stopped]", t.output_after_restore())  # on the shell's screen
+
+        os.write(t.master, b"\r")  # "fg"
+        t.wait_idle()
+        self.assertEqual([t.row(r) for r in range(1, 26)], page)
+        self.assertNotEqual(t.modes(), t.shell_modes)
+        t.send("q")
+        self.assertEqual(os.WEXITSTATUS(t.wait_exit()), 0)
 
 
 if __name__ == "__main__":
