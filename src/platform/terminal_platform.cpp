@@ -252,7 +252,9 @@ void TerminalPlatform::Bell() {
 }
 
 int TerminalPlatform::DisplayAdapterClass() {
-  return depth_ == ColorDepth::kNone ? 1 : 7;
+  // NO_COLOR keeps the text plain; a picture is content and still shows where it can.
+  // (COLORS counts only once colours are started.)
+  return has_colors() && tigetnum(const_cast<char*>("colors")) >= 8 ? 7 : 1;
 }
 
 void TerminalPlatform::FetchInput(bool block) {
