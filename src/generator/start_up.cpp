@@ -59,6 +59,7 @@ void StartUp(GeneratorState& g) {
   g.console.SetUpColors();
   g.CommandLineText = kStandardCommandLine;
   g.MousePresent = g.platform.MouseReset();
+  g.platform.SetUnsavedChangesCheck([&g] { return g.DocumentChanged; });
 }
 
 Entry StartDocument(GeneratorState& g, const std::string& argument) {
