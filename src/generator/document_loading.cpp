@@ -128,9 +128,11 @@ Entry ConvertEncoded(GeneratorState& g) {
 // kept as its backup.
 Entry RunConversion(GeneratorState& g) {
   g.FileErrorContext = context::kConvert;
+  const ConfirmNewerText ask = g.convert_newer_text
+                                   ? g.convert_newer_text
+                                   : ConfirmNewerText([&g] { return AskConvertNewerText(g); });
   const ConversionResult result =
-      ConvertEncodedText({g.EncodedFileName, g.TextFileName, g.conversion_backup},
-                         [&g] { return AskConvertNewerText(g); });
+      ConvertEncodedText({g.EncodedFileName, g.TextFileName, g.conversion_backup}, ask);
   g.FileErrorContext = context::kNone;
   switch (result.outcome) {
     case ConversionResult::Outcome::kDamaged:

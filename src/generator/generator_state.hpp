@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -135,6 +136,9 @@ struct GeneratorState {
   ReformatSettings reformat;
   std::string text_problem;       // the first rule the examined text breaks, and where
   std::string conversion_backup;  // the text file's backup while a conversion runs
+  // Answers "convert over a newer text file?" without the screen (a command-line caller); the
+  // question is asked on the screen when it is empty.
+  std::function<bool()> convert_newer_text;
 
   std::int32_t LinkCount() const { return static_cast<std::int32_t>(links.size()); }
 };
