@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.hpp"
 
@@ -91,6 +93,9 @@ class Console {
   void ShowBottomLine(std::string_view message);
   // Esc ends the program (throws ProgramEnd); only the space bar goes on.
   void WaitForSpace(std::string_view message);
+  // Run at Esc in WaitForSpace before the program ends: a program with unsaved work throws from
+  // it to ask about that work first.
+  void SetEscapeAtWait(std::function<void()> handler) { escape_at_wait_ = std::move(handler); }
   bool AskYesNo(std::string_view question);
   // A line typed at the cursor, echoed in the current colours; Backspace deletes, Esc clears,
   // Enter ends. At most max_length characters (the style's limit when 0).
@@ -112,6 +117,7 @@ class Console {
   ColorPair link_{11, 0};
   ColorPair current_{15, 0};
   const std::int32_t* back_depth_ = nullptr;
+  std::function<void()> escape_at_wait_;
 };
 
 // Reads a decimal number the tolerant way: leading blanks skipped, an optional sign, digits up to

@@ -100,7 +100,8 @@ struct DecodedText {
     kNone,
     kStartWithoutEnd,
     kLineTooLong,
-    kTooManyLinks
+    kTooManyLinks,
+    kDamagedCode  // a mark's code bytes outside the link code range (an editor re-encoded them)
   } failure = Failure::kNone;
   std::int32_t failed_line = 0;  // 1-based line of the failure
   std::string failed_text;       // that line as it stood when the failure was found
@@ -114,6 +115,9 @@ class EncodedTextDecoder {
  public:
   EncodedTextDecoder();
   void NoteDestinations(std::string_view encoded_line);
+  // The first noted line whose marks carry code bytes that an editor changed (out of the link
+  // code range, or re-encoded as UTF-8); 0 when none does. Known once every line is noted.
+  std::int32_t FirstDamagedLine() const;
   bool DecodeLine(std::string_view encoded_line, std::string& text);
   const LinkTable& Links() const { return links_; }
   DecodedText::Failure Failure() const { return failure_; }
@@ -127,6 +131,9 @@ class EncodedTextDecoder {
   // By link code (the two bytes as one number): the first line holding its destination mark.
   std::unordered_map<std::uint16_t, std::int32_t> first_destination_;
   std::int32_t noted_lines_ = 0;
+  std::int32_t out_of_range_line_ = 0;
+  std::int32_t utf8_lead_code_line_ = 0;
+  bool all_utf8_ = true;
   std::int32_t line_number_ = 0;  // lines decoded so far
   std::int32_t pending_line_ = 0;
   std::string pending_code_;

@@ -4,6 +4,8 @@
 // into the next line when that line's first mark is an end mark. A link's destination is the first
 // line holding a destination mark with its code; one pass before decoding notes that line for every
 // code, which finds the same line as searching the file again for each link would.
+#include <algorithm>
+
 #include "common/document.hpp"
 
 namespace lexi {
@@ -43,12 +45,75 @@ std::size_t TextCharacters(const std::string& line, std::size_t from, std::size_
   return count;
 }
 
+bool InRange(char c, int low, int high) {
+  const int code = static_cast<unsigned char>(c);
+  return code >= low && code <= high;
+}
+
+// True when a start or destination mark carries code bytes that no link code has. A UTF-8 editor
+// that replaced them by U+FFFD or re-encoded them leaves such marks; taking them as they stand
+// would give garbage text and move every link. A mark cut short by the line end is left to the
+// usual rules.
+bool HasCodeOutOfRange(std::string_view line) {
+  for (std::size_t p = 0; p + 2 < line.size(); ++p) {
+    if (line[p] != kStartMark && line[p] != kDestinationMark) continue;
+    if (!InRange(line[p + 1], 131, 230) || !InRange(line[p + 2], 131, 151)) return true;
+    p += 2;
+  }
+  return false;
+}
+
+// True when a mark's first code byte begins a UTF-8 sequence of several bytes.
+bool HasUtf8LeadCode(std::string_view line) {
+  for (std::size_t p = 0; p + 1 < line.size(); ++p) {
+    if ((line[p] == kStartMark || line[p] == kDestinationMark) && InRange(line[p + 1], 0xC2, 0xF4))
+      return true;
+  }
+  return false;
+}
+
+// True when the bytes are well-formed UTF-8.
+bool IsUtf8(std::string_view line) {
+  for (std::size_t p = 0; p < line.size();) {
+    const auto lead = static_cast<unsigned char>(line[p]);
+    std::size_t length = lead < 0x80   ? 1
+                         : lead < 0xC2 ? 0
+                         : lead < 0xE0 ? 2
+                         : lead < 0xF0 ? 3
+                         : lead < 0xF5 ? 4
+                                       : 0;
+    if (length == 0 || p + length > line.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if (!InRange(line[p + k], 0x80, 0xBF)) return false;
+    }
+    p += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 EncodedTextDecoder::EncodedTextDecoder() = default;
 
+// Code bytes out of range are damage wherever they stand. Code bytes that read as UTF-8 are damage
+// only in a file that is UTF-8 throughout: a file written with the PC character set cannot be,
+// since the codes of the first links (131 to 191) are bytes that UTF-8 never starts a character
+// with. Such a file went through an editor that re-encoded it, and its marks have moved.
+std::int32_t EncodedTextDecoder::FirstDamagedLine() const {
+  const std::int32_t reencoded = all_utf8_ ? utf8_lead_code_line_ : 0;
+  if (out_of_range_line_ == 0 || reencoded == 0) return std::max(out_of_range_line_, reencoded);
+  return std::min(out_of_range_line_, reencoded);
+}
+
 void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
   ++noted_lines_;
+  if (out_of_range_line_ == 0 && HasCodeOutOfRange(encoded_line)) {
+    out_of_range_line_ = noted_lines_;
+  }
+  if (utf8_lead_code_line_ == 0 && HasUtf8LeadCode(encoded_line)) {
+    utf8_lead_code_line_ = noted_lines_;
+  }
+  all_utf8_ = all_utf8_ && IsUtf8(encoded_line);
   // Every byte 2 with two bytes after it, wherever it stands, is a mark a search would find.
   for (std::size_t p = 0; p + 2 < encoded_line.size(); ++p) {
     if (encoded_line[p] != kDestinationMark) continue;
@@ -102,6 +167,9 @@ bool EncodedTextDecoder::DecodeLine(std::string_view encoded_line, std::string& 
   ++line_number_;
   bool may_continue = pending_line_ != 0 && pending_line_ == line_number_ - 1;
   pending_line_ = 0;
+  if (line_number_ == FirstDamagedLine()) {
+    return Fail(DecodedText::Failure::kDamagedCode, std::string(encoded_line));
+  }
   text = WithoutDestinationMarks(encoded_line);
   if (!TakeLinks(text, may_continue)) return false;
   if (text.size() > static_cast<std::size_t>(kMaxLineLength))

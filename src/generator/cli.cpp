@@ -77,6 +77,7 @@ int DecodeCommand(const std::string& encoded, bool force) {
       return Fail("text file " + g.TextFileName + " is newer than " + g.EncodedFileName +
                   "; --force converts all the same");
     }
+    g.convert_newer_text = [] { return true; };  // asked above
     for (;;) {
       switch (entry) {
         case Entry::kRunConversion:

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/names.hpp"
+#include "generator/encoded_conversion.hpp"
 #include "generator/new_file_name.hpp"
 #include "generator/steps.hpp"
-#include "generator/text_lines.hpp"
 #include "platform/files.hpp"
 
 namespace lexi::gen {
@@ -16,55 +16,70 @@ void EmptyBackStack(GeneratorState& g) {
   g.BackStack.Clear();
 }
 
-// Ends a conversion that found the encoded text damaged. The text file was never touched: its
-// backup goes back under its name all the same, so that both names are as before.
+// Ends a conversion that found the encoded text damaged. The text file was never touched.
 [[noreturn]] void AbandonConversion(GeneratorState& g) {
   Console& console = g.console;
   console.NewLine();
   console.PrintCentered("You must edit the ETF file so that it conforms to Lexitrail standards.");
   console.PrintCentered("Program aborting to allow correction of file.");
-  if (!g.conversion_backup.empty() && files::Exists(g.conversion_backup)) {
-    files::Rename(g.conversion_backup, g.TextFileName);
-  }
   throw ProgramEnd{1, true};
 }
 
-[[noreturn]] void ReportDamage(GeneratorState& g, const EncodedTextDecoder& decoder) {
+// The control file named as the author typed the encoded text file: "doc.etf" gives "doc.lxf".
+std::string TypedControlName(const std::string& typed) {
+  if (typed.size() < 3) return typed;
+  const bool lower = typed.back() >= 'a' && typed.back() <= 'z';
+  return typed.substr(0, typed.size() - 3) + (lower ? "lxf" : "LXF");
+}
+
+std::string Where(const GeneratorState& g, std::int32_t line) {
+  // The file as it is named on disk, which the author will open to mend it.
+  return "line " + std::to_string(line) + " of " + files::Resolve(g.EncodedFileName);
+}
+
+[[noreturn]] void ReportDamage(GeneratorState& g, const ConversionResult& result) {
   Console& console = g.console;
   g.platform.Bell();
-  switch (decoder.Failure()) {
+  switch (result.failure) {
     case DecodedText::Failure::kLineTooLong:
       console.ClearScreen();
       console.PrintCentered("This file now has lines that are longer than 79 characters.");
+      console.PrintCentered("The first is " + Where(g, result.failed_line) + ".");
       break;
     case DecodedText::Failure::kTooManyLinks:
       console.PrintCentered("The file " + g.EncodedFileName + " holds more than 2000 links.");
+      console.PrintCentered("Link 2001 starts on " + Where(g, result.failed_line) + ".");
+      break;
+    case DecodedText::Failure::kDamagedCode:
+      console.PrintCentered("The link marks on " + Where(g, result.failed_line) + " are damaged:");
+      console.PrintCentered("an editor changed their code bytes (saved it as UTF-8?).");
       break;
     default:
       console.PrintCentered(std::string("Warning! Link start (") + kStartMark +
                             ") without link end (" + kEndMark + ") in the line");
-      console.PrintLine(decoder.FailedText());
+      console.PrintLine(result.failed_text);
+      console.PrintCentered("It is " + Where(g, result.failed_line) + ".");
       break;
   }
   AbandonConversion(g);
 }
 
-// Reads every line of the encoded text file through `each`.
-template <typename Each>
-void ReadEncodedLines(const std::string& name, Each each) {
-  files::InputFile file(name);
-  TextLines lines(file);
-  std::string_view line;
-  LineEnding ending;
-  while (lines.Next(line, ending)) {
-    if (!each(line)) return;
-  }
+// Asks on the screen whether a text file edited after its encoded text file may be replaced.
+bool AskConvertNewerText(GeneratorState& g) {
+  Console& console = g.console;
+  g.platform.Bell();
+  console.Locate(12, 1);
+  console.SelectPrompt();
+  const bool yes =
+      console.AskYesNo("The text file is newer than the encoded text file. Convert anyway");
+  console.SelectNormal();
+  return yes;
 }
 
 }  // namespace
 
 Entry LoadControlFile(GeneratorState& g) {
-  g.DocumentName = names::ControlForGenerator(g.DocumentName);
+  g.DocumentName = KeepTypedTwin(g.DocumentName, names::ControlForGenerator(g.DocumentName));
   g.FileErrorContext = context::kOpenControl;
   const std::string bytes = files::ReadWholeFile(g.DocumentName);
   g.FileErrorContext = context::kNone;
@@ -88,7 +103,9 @@ Entry LoadControlFile(GeneratorState& g) {
 Entry ConvertEncoded(GeneratorState& g) {
   Console& console = g.console;
   if (g.EncodedFileName.find('.') == std::string::npos) g.EncodedFileName += ".ETF";
-  g.DocumentName = names::ControlForTypedEncoded(g.EncodedFileName);
+  const std::string typed = g.EncodedFileName;
+  g.DocumentName = names::ControlForTypedEncoded(typed);
+  g.DocumentName = KeepTypedTwin(TypedControlName(typed), g.DocumentName);
   console.Locate(10, 1);
   if (!files::Exists(g.DocumentName)) {
     g.platform.Bell();
@@ -99,47 +116,36 @@ Entry ConvertEncoded(GeneratorState& g) {
   console.PrintCentered("Loading data. Please wait.");
   std::string name = ReadControlFile(files::ReadWholeFile(g.DocumentName)).text_file_name;
   g.TextFileName = name.substr(0, name.find(','));
-  g.EncodedFileName = names::EncodedForConversion(g.TextFileName);
-  g.conversion_backup = NewFileName(names::ConversionBackup(g.TextFileName));
+  g.EncodedFileName = KeepTypedTwin(typed, names::EncodedForConversion(g.TextFileName));
+  g.conversion_backup = NewFileName(names::ReformatBackup(g.TextFileName));
   g.links.clear();
   g.PendingLink.reset();
   EmptyBackStack(g);
   return Entry::kRunConversion;
 }
 
-// Two passes over the encoded text: the first notes the first line of every destination mark, the
-// second takes the marks out and writes the text. The old text is copied to its backup first and
-// the new one replaces it only when complete; a damaged file is found before that.
+// Nothing on disk changes until the whole encoded text has converted; the replaced text file is
+// kept as its backup.
 Entry RunConversion(GeneratorState& g) {
   g.FileErrorContext = context::kConvert;
-  EncodedTextDecoder decoder;
-  ReadEncodedLines(g.EncodedFileName, [&](std::string_view line) {
-    decoder.NoteDestinations(line);
-    return true;
-  });
-  if (files::Exists(g.TextFileName)) files::Copy(g.TextFileName, g.conversion_backup);
-  files::OutputFile text(g.TextFileName);
+  const ConfirmNewerText ask = g.convert_newer_text
+                                   ? g.convert_newer_text
+                                   : ConfirmNewerText([&g] { return AskConvertNewerText(g); });
+  const ConversionResult result =
+      ConvertEncodedText({g.EncodedFileName, g.TextFileName, g.conversion_backup}, ask);
   g.FileErrorContext = context::kNone;
-  std::int32_t lines_written = 0;
-  std::string decoded;
-  bool damaged = false;
-  ReadEncodedLines(g.EncodedFileName, [&](std::string_view line) {
-    if (!decoder.DecodeLine(line, decoded)) {
-      damaged = true;
-      return false;
-    }
-    text.Write(decoded);
-    text.Write("\r\n");
-    ++lines_written;
-    return true;
-  });
-  if (damaged) {
-    text.Abandon();
-    ReportDamage(g, decoder);
+  switch (result.outcome) {
+    case ConversionResult::Outcome::kDamaged:
+      ReportDamage(g, result);
+    case ConversionResult::Outcome::kDeclined:
+      // The document that was open has lost its links to the conversion: the menu comes back.
+      g.document_loaded = false;
+      return Entry::kSelectInput;
+    case ConversionResult::Outcome::kConverted:
+      break;
   }
-  text.Commit();
-  g.LineCount = lines_written;
-  g.links = decoder.Links();
+  g.LineCount = result.line_count;
+  g.links = result.links;
   g.ControlFileOnly = true;
   g.after_save = Entry::kFinishConversion;
   return Entry::kSave;
@@ -147,7 +153,6 @@ Entry RunConversion(GeneratorState& g) {
 
 Entry FinishConversion(GeneratorState& g) {
   g.window.SetRange(1, g.LineCount);
-  files::Remove(g.conversion_backup);
   g.conversion_backup.clear();
   return Entry::kLoadText;
 }

@@ -53,7 +53,8 @@ Entry DrawRows(GeneratorState& g) {
     DrawRow(g, row, line);
   }
   if (g.first_row == 1 && g.last_row == kTextRows) {
-    g.console.ShowBottomLine(g.CommandLineText);
+    g.console.ShowBottomLine(g.bottom_note.empty() ? g.CommandLineText : g.bottom_note);
+    g.bottom_note.clear();
   } else {
     g.first_row = 1;
     g.last_row = kTextRows;

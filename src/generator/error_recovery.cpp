@@ -2,6 +2,7 @@
 // number and the step under way, then returns to a name question, goes back to the page, ends the
 // program, or repeats the failed step once the author has fixed the disk.
 #include <string>
+#include <utility>
 
 #include "generator/steps.hpp"
 #include "platform/files.hpp"
@@ -86,10 +87,62 @@ const char* DiskTrouble(int code) {
   }
 }
 
+bool IsSaveStep(Entry step) {
+  return step == Entry::kSave || step == Entry::kSaveEncoded;
+}
+
+bool IsOpeningStep(Entry step) {
+  switch (step) {
+    case Entry::kExamineText:
+    case Entry::kRewriteText:
+    case Entry::kLoadControlFile:
+    case Entry::kConvertEncoded:
+    case Entry::kRunConversion:
+    case Entry::kFinishConversion:
+    case Entry::kLoadText:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// "Cannot write DOC.LXF: Read-only file system": the failed step and the system's reason.
+std::string Reason(const files::FileError& error) {
+  std::string text = error.what();
+  if (text.empty()) return "The step could not be done.";
+  if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+// The author gave up a step that a full or write-protected disk keeps failing. A save leaves the
+// document in memory as it was and goes back to the page; a step of opening a document leaves
+// every file as it was and goes back to the menu; any other step (reading the text for the page)
+// waits for the next command, so that the author can still save or leave.
+Entry GiveUp(GeneratorState& g, const files::FileError& error, Entry failed) {
+  if (IsSaveStep(failed) && g.after_save == Entry::kFinishConversion) return SaveFailed(g);
+  if (g.document_loaded && !IsOpeningStep(failed)) {
+    g.ControlFileOnly = false;
+    g.bottom_note = Reason(error);
+    if (IsSaveStep(failed)) return Entry::kShowPage;
+    g.console.ShowBottomLine(std::exchange(g.bottom_note, {}));
+    return Entry::kEditorLoop;
+  }
+  // The document in memory may be half replaced by the step: it is not offered again.
+  g.document_loaded = false;
+  g.DocumentChanged = false;
+  g.console.WaitForSpace(Reason(error) + ". ");
+  return Entry::kSelectInput;
+}
+
 }  // namespace
 
 Entry ErrorRecovery(GeneratorState& g, int code, Entry failed) {
+  return ErrorRecovery(g, files::FileError(code, "", ""), failed);
+}
+
+Entry ErrorRecovery(GeneratorState& g, const files::FileError& error, Entry failed) {
   Console& console = g.console;
+  const int code = error.Code();
   g.platform.Bell();
   const int step = g.FileErrorContext;
   g.FileErrorContext = context::kNone;
@@ -110,9 +163,13 @@ Entry ErrorRecovery(GeneratorState& g, int code, Entry failed) {
   if (const char* trouble = DiskTrouble(code)) {
     console.ShowBottomLine(std::string(trouble) + " and press space bar.");
     console.Select(ColorPair{15, console.Current().bg});
-    while (!g.platform.ReadKey().IsChar(keycode::kSpace)) {
+    // Space tries again; Esc gives the step up, since a read-only folder or a full disk seldom
+    // mends itself and ending the program would lose the links.
+    for (;;) {
+      const Key key = g.platform.ReadKey();
+      if (key.IsChar(keycode::kSpace)) return failed;
+      if (key.IsChar(keycode::kEsc)) return GiveUp(g, error, failed);
     }
-    return failed;
   }
   console.Locate(12, 1);
   console.PrintCentered("Error # " + std::to_string(code) + ". Inform Marrowfield.");

@@ -80,13 +80,18 @@ Entry Step(GeneratorState& g, Entry entry) {
 
 void RunGenerator(Platform& platform, const std::string& command_line) {
   gen::GeneratorState g(platform);
+  g.console.SetEscapeAtWait([&g] {
+    if (g.DocumentChanged) throw gen::LeaveRequested{};
+  });
   gen::StartUp(g);
   gen::Entry entry = gen::StartDocument(g, command_line);
   for (;;) {
     try {
       entry = gen::Step(g, entry);
     } catch (const files::FileError& error) {
-      entry = gen::ErrorRecovery(g, error.Code(), entry);
+      entry = gen::ErrorRecovery(g, error, entry);
+    } catch (const gen::LeaveRequested&) {
+      entry = gen::Entry::kQuit;
     }
   }
 }

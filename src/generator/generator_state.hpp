@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,10 @@ inline constexpr int kListEncoded = 10;
 inline constexpr int kConvert = 31;
 }  // namespace context
 
+// Thrown by an Esc at a "Press space bar" wait while the document holds unsaved changes: the
+// dispatcher then asks about them as the quit command does.
+struct LeaveRequested {};
+
 // The author's answers for the reformatting of a text file.
 struct ReformatSettings {
   int tab_width = 3;
@@ -115,6 +120,7 @@ struct GeneratorState {
   int first_row = 1;  // the row range DrawRows draws next
   int last_row = kTextRows;
   std::string CommandLineText{kStandardCommandLine};
+  std::string bottom_note;  // shown once in place of the command line (a save given up)
   bool MousePresent = false;
   lexi::HeldKeys HeldKeys;  // typed while a mouse button was held
 
@@ -128,7 +134,11 @@ struct GeneratorState {
   // --- Steps that continue elsewhere.
   Entry after_save = Entry::kEditorLoop;
   ReformatSettings reformat;
+  std::string text_problem;       // the first rule the examined text breaks, and where
   std::string conversion_backup;  // the text file's backup while a conversion runs
+  // Answers "convert over a newer text file?" without the screen (a command-line caller); the
+  // question is asked on the screen when it is empty.
+  std::function<bool()> convert_newer_text;
 
   std::int32_t LinkCount() const { return static_cast<std::int32_t>(links.size()); }
 };

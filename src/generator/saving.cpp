@@ -73,6 +73,8 @@ Entry AskUnsavedChanges(GeneratorState& g, Entry next) {
       return Entry::kSave;
     }
     if (key.IsChar('N') || key.IsChar('n')) return next;
+    // Esc: the author would rather stay; nothing is lost.
+    if (key.IsChar(keycode::kEsc) && g.document_loaded) return Entry::kShowPage;
   }
 }
 

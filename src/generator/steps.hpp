@@ -5,6 +5,7 @@
 #include <string>
 
 #include "generator/generator_state.hpp"
+#include "platform/files.hpp"
 
 namespace lexi::gen {
 
@@ -74,6 +75,7 @@ Entry AskUnsavedChanges(GeneratorState& g, Entry next);
 Entry Quit(GeneratorState& g);
 
 // error_recovery.cpp
-Entry ErrorRecovery(GeneratorState& g, int code, Entry failed);
+Entry ErrorRecovery(GeneratorState& g, const files::FileError& error, Entry failed);
+Entry ErrorRecovery(GeneratorState& g, int code, Entry failed);  // a failure known by its number
 
 }  // namespace lexi::gen

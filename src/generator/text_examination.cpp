@@ -22,12 +22,45 @@ int AskSetting(Console& console, const std::string& question, int default_value)
   return ReadSettingAnswer(answer, default_value);
 }
 
-void ShowAttention(Console& console, const std::string& name, const std::string& backup) {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// What is wrong with a line, naming it, or "" when it keeps the rules. One finding is enough for
+// the author to see why the text is refused; the first rule broken in this order is named.
+std::string BrokenRule(std::string_view line, LineEnding ending, std::int32_t number) {
+  const std::string where = "Line " + std::to_string(number);
+  if (number == 1 && line.starts_with(kByteOrderMark))
+    return where + " begins with a byte-order mark.";
+  if (line.size() > static_cast<std::size_t>(kMaxLineLength)) {
+    return where + " is " + std::to_string(line.size()) + " characters long (at most 79).";
+  }
+  for (char c : line) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '\t') return where + " holds a tab.";
+    if (code < 32 && code != 12) {
+      return where + " holds the control character " + std::to_string(code) + ".";
+    }
+  }
+  switch (ending) {
+    case LineEnding::kLf:
+      return where + " ends with LF alone instead of CR LF.";
+    case LineEnding::kCr:
+      return where + " ends with CR alone instead of CR LF.";
+    case LineEnding::kNone:
+      return where + ", the last, has no CR LF at its end.";
+    case LineEnding::kCrLf:
+      break;
+  }
+  return "";
+}
+
+void ShowAttention(Console& console, const std::string& name, const std::string& backup,
+                   const std::string& problem) {
   console.Locate(4, 1);
   console.PrintCentered("ATTENTION");
   console.NewLine();
   console.PrintCentered("The file " + name + " needs to be modified");
   console.PrintCentered("for Lexitrail Generator to load it.");
+  if (!problem.empty()) console.PrintCentered(problem);
   console.Locate(9, 5);
   console.Print("Possible modifications include removing control characters, shortening");
   console.Locate(10, 5);
@@ -37,6 +70,13 @@ void ShowAttention(Console& console, const std::string& name, const std::string&
   console.Locate(12, 5);
   console.Print("save your original text file as " + backup + ".");
   console.Locate(14, 1);
+}
+
+// The backup's name: upper case as the naming rules have it, except for a file kept under its
+// typed name because an upper-case twin exists, whose backup keeps its case too.
+std::string BackupName(const std::string& text_name) {
+  if (text_name != names::Upper(text_name)) return names::Stem(text_name) + ".BAK";
+  return names::ReformatBackup(text_name);
 }
 
 }  // namespace
@@ -55,7 +95,8 @@ Entry ExamineText(GeneratorState& g) {
   while (lines.Next(line, ending)) {
     ++g.LineCount;
     // Only CR LF lines can be indexed and read back; any other line end is mended by the rewrite.
-    if (!KeepsLineRules(line) || ending != LineEnding::kCrLf) return Entry::kOfferReformatting;
+    g.text_problem = BrokenRule(line, ending, g.LineCount);
+    if (!g.text_problem.empty()) return Entry::kOfferReformatting;
   }
   g.window.SetRange(1, g.LineCount);
   return Entry::kLoadText;
@@ -63,11 +104,11 @@ Entry ExamineText(GeneratorState& g) {
 
 Entry OfferReformatting(GeneratorState& g) {
   Console& console = g.console;
-  g.TextFileName = names::Upper(g.TextFileName);
-  const std::string backup = names::ReformatBackup(g.TextFileName);
+  g.TextFileName = KeepTypedTwin(g.TextFileName, names::Upper(g.TextFileName));
+  const std::string backup = BackupName(g.TextFileName);
   g.platform.Bell();
   console.ClearScreen();
-  ShowAttention(console, g.TextFileName, backup);
+  ShowAttention(console, g.TextFileName, backup, g.text_problem);
   const bool agreed = console.AskYesNo("Do you want Lexitrail Generator to do this");
   console.ClearScreen();
   if (!agreed) {
@@ -93,7 +134,7 @@ Entry RewriteText(GeneratorState& g) {
   const ReformatRules rules = MakeRules(g.reformat);
   console.Locate(12, 1);
   console.PrintCentered("Modifying file.");
-  const std::string backup = NewFileName(names::ReformatBackup(g.TextFileName));
+  const std::string backup = NewFileName(BackupName(g.TextFileName));
   g.FileErrorContext = context::kRewriteText;
   const std::string original = files::Resolve(g.TextFileName);
   if (files::Resolve(backup) == original) {
@@ -107,8 +148,10 @@ Entry RewriteText(GeneratorState& g) {
   std::string_view line;
   LineEnding ending;
   std::vector<std::string> written;
-  while (lines.Next(line, ending)) {
+  for (bool first = true; lines.Next(line, ending); first = false) {
     written.clear();
+    // A byte-order mark would show as three characters of the PC character set.
+    if (first && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     ReformatLine(line, rules, written);
     for (const std::string& piece : written) {
       out.Write(piece);

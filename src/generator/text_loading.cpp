@@ -2,6 +2,7 @@
 // lines, and the refill of the window around the page when the editor leaves it.
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "generator/steps.hpp"
 #include "platform/files.hpp"
@@ -17,7 +18,7 @@ namespace {
   throw ProgramEnd{1, true};
 }
 
-void CheckLoadedLine(GeneratorState& g, std::string_view line) {
+void CheckLoadedLine(GeneratorState& g, std::string_view line, std::int32_t number) {
   Console& console = g.console;
   const bool too_long = line.size() > static_cast<std::size_t>(kMaxLineLength);
   const bool has_tab = line.find('\t') != std::string_view::npos;
@@ -28,16 +29,50 @@ void CheckLoadedLine(GeneratorState& g, std::string_view line) {
     console.PrintCentered("The line");
     console.PrintLine(line);
     console.PrintCentered("contains tab characters.");
+    console.PrintCentered("It is line " + std::to_string(number) + ".");
   } else {
     console.PrintCentered("The file " + g.TextFileName + " contains lines that are too long.");
+    console.PrintCentered("The first is line " + std::to_string(number) + ".");
   }
   RefuseText(console);
+}
+
+// The longest link word that ends on each line, to find links that an edit of the text left
+// hanging past their line's end.
+std::unordered_map<std::int32_t, std::int32_t> LastColumnByLine(const LinkTable& links) {
+  std::unordered_map<std::int32_t, std::int32_t> last;
+  for (const Link& link : links) {
+    std::int32_t& column = last[link.line];
+    column = std::max<std::int32_t>(column, link.last_col);
+  }
+  return last;
+}
+
+// The text was edited since the control file was saved: the links may no longer stand on their
+// words. Said before the page, so that the author does not save a misplaced table unawares.
+void WarnIfStale(GeneratorState& g, std::int32_t lines_in_file, std::int32_t hanging_line) {
+  std::string warning;
+  if (lines_in_file != g.LineCount) {
+    warning = "The text file has " + std::to_string(lines_in_file) +
+              " lines; the control file says " + std::to_string(g.LineCount) + ".";
+  } else if (hanging_line != 0) {
+    warning = "A link ends past the end of line " + std::to_string(hanging_line) + ".";
+  } else {
+    return;
+  }
+  g.platform.Bell();
+  g.console.Locate(12, 1);
+  g.console.PrintCentered(warning + " Links may be out of place.");
+  g.console.WaitForSpace("");
 }
 
 }  // namespace
 
 Entry LoadText(GeneratorState& g) {
   Console& console = g.console;
+  // The links in memory are the new document's now; a wait below must not offer to save them
+  // as changes of the document left before.
+  g.DocumentChanged = false;
   g.FileErrorContext = context::kOpenDocumentText;
   files::InputFile file(g.TextFileName);
   g.FileErrorContext = context::kNone;
@@ -49,12 +84,23 @@ Entry LoadText(GeneratorState& g) {
   g.window.SetRange(1, std::min(line_count, kWindowLines));
   g.index.Clear();
   BlockLineReader reader(file, false);
+  const auto last_columns = LastColumnByLine(g.links);
+  std::int32_t hanging_line = 0;
   std::string_view line;
-  for (std::int32_t n = 1; n <= line_count && reader.Next(line); ++n) {
-    CheckLoadedLine(g, line);
+  std::int32_t lines_in_file = 0;
+  for (; lines_in_file < line_count && reader.Next(line); ++lines_in_file) {
+    const std::int32_t n = lines_in_file + 1;
+    CheckLoadedLine(g, line, n);
     if (n <= kWindowLines) g.window.Store(n, line);
     g.index.Add(reader.LineStart());
+    const auto last = last_columns.find(n);
+    if (hanging_line == 0 && last != last_columns.end() &&
+        last->second > static_cast<std::int32_t>(line.size())) {
+      hanging_line = n;
+    }
   }
+  while (reader.Next(line)) ++lines_in_file;  // lines past LineCount
+  WarnIfStale(g, lines_in_file, hanging_line);
   g.DocumentChanged = false;
   g.document_loaded = true;
   g.PendingLink.reset();

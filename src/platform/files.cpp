@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace lexi::files {
@@ -131,6 +132,38 @@ std::string WriteTarget(const std::string& name) {
   return target;
 }
 
+constexpr std::string_view kTempPrefix = ".lexi-save-";
+constexpr std::size_t kTempRandom = 6;  // the characters mkostemp puts for "XXXXXX"
+constexpr time_t kLeftoverAge = 60;     // seconds: a save under way is never that slow to finish
+
+bool IsTempName(std::string_view name) {
+  if (!name.starts_with(kTempPrefix) || name.size() != kTempPrefix.size() + kTempRandom) {
+    return false;
+  }
+  for (char c : name.substr(kTempPrefix.size())) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files that a killed save left in the directory ("" or ending in "/").
+// Only regular files of exactly our pattern that nobody touched for a minute: a save running at
+// the same time in another program keeps its file.
+void RemoveLeftovers(const std::string& directory) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTempName(entry->d_name)) continue;
+    const std::string path = directory + entry->d_name;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (now - info.st_mtime > kLeftoverAge) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 int ErrorCodeFromErrno(int err) {
@@ -197,6 +230,18 @@ std::string Resolve(const std::string& name) {
 bool Exists(const std::string& name) {
   struct stat info;
   return ::stat(Resolve(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return ::stat(Resolve(a).c_str(), &first) == 0 && ::stat(Resolve(b).c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::optional<std::int64_t> ModifiedTime(const std::string& name) {
+  struct stat info;
+  if (::stat(Resolve(name).c_str(), &info) != 0) return std::nullopt;
+  return std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
 }
 
 std::vector<std::string> List(std::string_view pattern) {
@@ -310,26 +355,55 @@ void OutputFile::Create(const std::string& name) {
   Abandon();
   std::string target = WriteTarget(name);
   struct stat info;
-  if (::stat(target.c_str(), &info) == 0) {
+  const bool exists = ::stat(target.c_str(), &info) == 0;
+  if (exists) {
     // Replacing by rename would get round a directory or a write-protected file: refuse as a
     // direct write would.
-    if (S_ISDIR(info.st_mode)) Fail(EISDIR, name, "cannot create");
-    if (::access(target.c_str(), W_OK) != 0) Fail(errno, name, "cannot create");
+    if (S_ISDIR(info.st_mode)) Fail(EISDIR, name, "cannot write");
+    if (::access(target.c_str(), W_OK) != 0) Fail(errno, name, "cannot write");
+    have_identity_ = true;
+    mode_ = info.st_mode & 07777;
+    uid_ = info.st_uid;
+    gid_ = info.st_gid;
   }
-  std::string pattern = SplitName(target).first + ".lexi-save-XXXXXX";
-  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) Fail(errno, name, "cannot create");
-  fd_ = fd;
+  const std::string directory = SplitName(target).first;
+  RemoveLeftovers(directory);
   name_ = name;
   target_ = target;
-  temp_name_ = pattern;
   buffer_.clear();
+  int fd = -1;
+  if (!exists || info.st_nlink <= 1) {
+    std::string pattern = directory + std::string(kTempPrefix) + "XXXXXX";
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      fd_ = fd;
+      temp_name_ = pattern;
+      return;
+    }
+    // No temporary file beside it because the writer may not change the folder: an existing file
+    // that may be written is written in place, as editors do. Any other trouble (a full disk)
+    // fails here, before the old file is touched.
+    if (!exists || (errno != EACCES && errno != EPERM)) Fail(errno, name, "cannot write");
+  }
+  fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) Fail(errno, name, "cannot write");
+  fd_ = fd;
+  in_place_ = true;
+}
+
+void OutputFile::KeepIdentityOf(const std::string& source) {
+  struct stat info;
+  if (::stat(Resolve(source).c_str(), &info) != 0) return;
+  have_identity_ = true;
+  mode_ = info.st_mode & 07777;
+  uid_ = info.st_uid;
+  gid_ = info.st_gid;
 }
 
 void OutputFile::Write(std::string_view bytes) {
   if (fd_ < 0) Fail(EBADF, name_, "cannot write");
   buffer_.append(bytes);
-  if (buffer_.size() >= kWriteChunk) FlushBuffer();
+  if (!in_place_ && buffer_.size() >= kWriteChunk) FlushBuffer();
 }
 
 void OutputFile::FlushBuffer() {
@@ -337,29 +411,42 @@ void OutputFile::FlushBuffer() {
   buffer_.clear();
 }
 
-void OutputFile::Commit() {
-  if (fd_ < 0) Fail(EBADF, name_, "cannot write");
-  try {
-    FlushBuffer();
-    struct stat old;
-    if (::stat(target_.c_str(), &old) == 0) {
-      if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
-        // Only the owner's group or root may keep a foreign owner; the file stays the writer's.
-      }
-      if (::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno, name_, "cannot write");
-    } else if (::fchmod(fd_, NewFileMode()) != 0) {
-      Fail(errno, name_, "cannot write");
-    }
-    if (::fsync(fd_) != 0) Fail(errno, name_, "cannot write");
-    int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) Fail(errno, name_, "cannot write");
-    if (::rename(temp_name_.c_str(), target_.c_str()) != 0) Fail(errno, name_, "cannot write");
-  } catch (...) {
-    Abandon();
-    throw;
+// Owner and group first: changing them clears the set-id bits that the mode then puts back. Only
+// root may give a file away; anyone may give it a group of theirs; otherwise it stays the writer's.
+void OutputFile::ApplyIdentity() {
+  if (!have_identity_) {
+    if (::fchmod(fd_, NewFileMode()) != 0) Fail(errno, name_, "cannot write");
+    return;
   }
+  if (::fchown(fd_, uid_, gid_) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), gid_) != 0) {
+    // The file stays the writer's own.
+  }
+  if (::fchmod(fd_, mode_) != 0) Fail(errno, name_, "cannot write");
+}
+
+void OutputFile::CommitInPlace() {
+  if (::ftruncate(fd_, 0) != 0) Fail(errno, name_, "cannot write");
+  FlushBuffer();
+  // The file keeps its own identity; only a backup copy may be asked for another mode. Only the
+  // owner may change it, and a writer who is not has nothing to change.
+  struct stat info;
+  if (have_identity_ && ::fstat(fd_, &info) == 0 && (info.st_mode & 07777) != mode_ &&
+      ::fchmod(fd_, mode_) != 0) {
+    Fail(errno, name_, "cannot write");
+  }
+  if (::fsync(fd_) != 0) Fail(errno, name_, "cannot write");
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) Fail(errno, name_, "cannot write");
+}
+
+void OutputFile::CommitByRename() {
+  FlushBuffer();
+  ApplyIdentity();
+  if (::fsync(fd_) != 0) Fail(errno, name_, "cannot write");
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) Fail(errno, name_, "cannot write");
+  if (::rename(temp_name_.c_str(), target_.c_str()) != 0) Fail(errno, name_, "cannot write");
   temp_name_.clear();
-  buffer_.clear();
   // The rename itself is on the disk once the directory is.
   int dir = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -368,12 +455,29 @@ void OutputFile::Commit() {
   }
 }
 
+void OutputFile::Commit() {
+  if (fd_ < 0) Fail(EBADF, name_, "cannot write");
+  try {
+    if (in_place_) {
+      CommitInPlace();
+    } else {
+      CommitByRename();
+    }
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+  Abandon();  // forgets the committed file's state
+}
+
 void OutputFile::Abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temp_name_.empty()) ::unlink(temp_name_.c_str());
   temp_name_.clear();
   buffer_.clear();
+  in_place_ = false;
+  have_identity_ = false;
 }
 
 // --- Whole files
@@ -400,6 +504,7 @@ void Rename(const std::string& from, const std::string& to) {
 void Copy(const std::string& from, const std::string& to) {
   InputFile in(from);
   OutputFile out(to);
+  out.KeepIdentityOf(from);
   char chunk[kWriteChunk];
   while (std::size_t got = in.Read(chunk, sizeof chunk)) out.Write(std::string_view(chunk, got));
   out.Commit();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ class FileError : public std::runtime_error {
 std::string Resolve(const std::string& name);
 // True when Resolve() finds a regular file.
 bool Exists(const std::string& name);
+// True when both names reach one and the same file (links followed).
+bool SameFile(const std::string& a, const std::string& b);
+// The last modification of the file in nanoseconds since the epoch; nothing when it cannot be read.
+std::optional<std::int64_t> ModifiedTime(const std::string& name);
 
 // Names of the regular files of the current directory that match the pattern ("*.LXF", "*.*"),
 // case-blind, in directory order; hidden files (a leading ".") and directories are left out.
@@ -91,8 +96,17 @@ class InputFile {
 
 // A file written from its start. Until Commit() the data goes to a temporary file beside the
 // target, so a failure part-way (disk full, a crash) leaves the old file as it was; Commit()
-// flushes the data to the disk and renames the temporary file over the target. Failures throw
-// FileError. Destroying an uncommitted file removes the temporary file.
+// flushes the data to the disk and renames the temporary file over the target, which then keeps
+// the old file's permission bits (and owner and group where the writer may give them). A name
+// that is a symbolic link is written where the link points. Failures throw FileError.
+// Destroying an uncommitted file removes the temporary file.
+//
+// Two cases are written in place instead (truncated, written, flushed at Commit(), the data held
+// in memory until then): a file with several hard links, which a rename would split from its other
+// names, and a writable file in a folder the writer may not change.
+//
+// Temporary files that a killed program left in the target's folder (".lexi-save-" and six
+// characters, untouched for over a minute) are removed when a new one is made there.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -102,6 +116,8 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Create(const std::string& name);
+  // Gives the new file the permission bits, owner and group of `source` (for backups).
+  void KeepIdentityOf(const std::string& source);
   void Write(std::string_view bytes);
   void Commit();
   void Abandon();
@@ -109,8 +125,16 @@ class OutputFile {
 
  private:
   void FlushBuffer();
+  void CommitInPlace();
+  void CommitByRename();
+  void ApplyIdentity();
 
   int fd_ = -1;
+  bool in_place_ = false;  // fd_ is the target itself; the data waits in buffer_
+  bool have_identity_ = false;
+  unsigned mode_ = 0;  // permission bits to give the file
+  unsigned uid_ = 0;
+  unsigned gid_ = 0;
   std::string name_;       // as given, for messages
   std::string target_;     // the file replaced at Commit() (the case-blind match, links followed)
   std::string temp_name_;  // a hidden file in the target's directory

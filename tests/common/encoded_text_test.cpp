@@ -190,8 +190,8 @@ TEST(DecodeEncodedLines, EditedFiles) {
        {Start(1) + "a" + Start(2) + "b" + kEnd + "c" + kEnd, Dest(1) + Dest(2)},
        {"abc", ""},
        {{1, 1, 2, 1}, {1, 2, 3, 1}}},
-      {"a destination mark takes the two bytes after it, whatever they are",
-       {Dest(1) + "x" + std::string(1, kDestinationMark) + "yz" + Start(1) + "w" + kEnd},
+      {"a destination mark takes the two bytes after it, even a code no link has",
+       {Dest(1) + "x" + Dest(55) + Start(1) + "w" + kEnd},
        {"xw"},
        {{1, 2, 2, 0}}},
   };
@@ -274,6 +274,59 @@ TEST(DecodeEncodedLines, MoreThan2000StartMarksOverflowTheTable) {
   DecodedText over = DecodeEncodedLines(LinksOnEveryLine(2001));
   EXPECT_EQ(over.failure, DecodedText::Failure::kTooManyLinks);
   EXPECT_EQ(over.failed_line, 2002);
+}
+
+// Code bytes that an editor changed: replaced by U+FFFD, or the whole file re-encoded as UTF-8.
+// The conversion stops at the first such line; genuine codes, even those whose bytes could start a
+// UTF-8 character, pass.
+TEST(DecodeEncodedLines, CodeBytesChangedByAnEditorAreDamage) {
+  // Each byte of a genuine line read as Latin-1 and written as UTF-8.
+  const auto reencode = [](const std::string& line) {
+    std::string out;
+    for (char c : line) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80) {
+        out += c;
+      } else {
+        out += static_cast<char>(0xC0 | (byte >> 6));
+        out += static_cast<char>(0x80 | (byte & 0x3F));
+      }
+    }
+    return out;
+  };
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::int32_t damaged_line;  // 0: converts
+  };
+  const Case cases[] = {
+      {"genuine codes, one of them a UTF-8 lead byte",
+       {Start(1) + "a" + kEnd + " " + Start(63) + "b" + kEnd, Dest(63) + Dest(1) + "c"},
+       0},
+      {"start mark codes replaced by U+FFFD",
+       {"plain", "x " + std::string(1, kStartMark) + fffd + fffd + "w" + kEnd, Dest(1)},
+       2},
+      {"a destination mark cut short", {"x", "y" + std::string(1, kDestinationMark) + fffd}, 2},
+      {"the whole file re-encoded",
+       {reencode("plain"), reencode(Start(1) + "a" + kEnd), reencode(Dest(1) + "c")},
+       2},
+      {"re-encoded text but genuine marks",
+       {reencode("caf\xE9 " + Start(1) + "a" + kEnd), Dest(1)},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DecodedText decoded = DecodeEncodedLines(c.lines);
+    if (c.damaged_line == 0) {
+      EXPECT_EQ(decoded.failure, DecodedText::Failure::kNone) << decoded.failed_text;
+      EXPECT_EQ(decoded.lines.size(), c.lines.size());
+    } else {
+      EXPECT_EQ(decoded.failure, DecodedText::Failure::kDamagedCode);
+      EXPECT_EQ(decoded.failed_line, c.damaged_line);
+      EXPECT_TRUE(decoded.links.empty());
+    }
+  }
 }
 
 TEST(EncodedTextDecoder, StreamsTheSameResult) {

@@ -133,6 +133,7 @@ TEST(GeneratorConversion, EditedEncodedFileBecomesTheDocumentAgain) {
             CrLf({"doc.txt", "4", "2", "2", "9", "15", "3", "2", "21", "24", "3"}));
   EXPECT_EQ(dir.Read("doc.ETF"), encoded);
   EXPECT_FALSE(dir.Exists("doc.bfx"));
+  EXPECT_EQ(dir.Read("DOC.BAK"), CrLf({"old text", "old"}));  // the replaced text is kept
   const TextScreen& screen = platform.Screen();
   EXPECT_EQ(screen.RowTrimmed(2), "See the chapter and this.");
   EXPECT_EQ(screen.At(2, 9).attr, MakeAttr(11, 0));
@@ -173,17 +174,29 @@ TEST(GeneratorConversionBadInput, DamagedEncodedFilesChangeNothing) {
     const char* name;
     std::string encoded;
     const char* message;
+    const char* where;  // the line named below the message
   };
   std::string too_many = Dest(1) + "all lead here\r\n";
   for (int i = 1; i <= 2001; ++i) too_many += Start(1) + "w" + kEnd + "\r\n";
   const Case cases[] = {
-      {"empty link word", CrLf({"a " + Start(1) + kEnd + "b", Dest(1)}),
-       "Warning! Link start (\x01) without link end (\x7f) in the line"},
+      {"empty link word", CrLf({"ok", "a " + Start(1) + kEnd + "b", Dest(1)}),
+       "Warning! Link start (\x01) without link end (\x7f) in the line",
+       "It is line 2 of DOC.ETF."},
       {"end before start", CrLf({"a " + kEnd + Start(1), Dest(1)}),
-       "Warning! Link start (\x01) without link end (\x7f) in the line"},
-      {"line too long", CrLf({std::string(80, 'x')}),
-       "This file now has lines that are longer than 79 characters."},
-      {"more than 2000 start marks", too_many, "holds more than 2000 links."},
+       "Warning! Link start (\x01) without link end (\x7f) in the line",
+       "It is line 1 of DOC.ETF."},
+      {"line too long", CrLf({"ok", "ok", std::string(80, 'x')}),
+       "This file now has lines that are longer than 79 characters.",
+       "The first is line 3 of DOC.ETF."},
+      {"more than 2000 start marks", too_many, "holds more than 2000 links.",
+       "Link 2001 starts on line 2002 of DOC.ETF."},
+      {"code bytes replaced by U+FFFD",
+       CrLf({"ok", "a \x01\xEF\xBF\xBD\xEF\xBF\xBDword" + kEnd, Dest(1)}),
+       "The link marks on line 2 of DOC.ETF are damaged:",
+       "an editor changed their code bytes (saved it as UTF-8?)."},
+      {"code bytes re-encoded as UTF-8",
+       CrLf({"ok", "\x01\xC2\x84\xC2\x83w" + kEnd, "\x02\xC2\x84\xC2\x83x"}),
+       "The link marks on line 2 of DOC.ETF are damaged:", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,6 +211,9 @@ TEST(GeneratorConversionBadInput, DamagedEncodedFilesChangeNothing) {
     EXPECT_TRUE(RunGen(platform).ended);
     const TextScreen& screen = platform.Screen();
     EXPECT_NE(RowOf(screen, c.message), 0);
+    if (*c.where != '\0') {
+      EXPECT_EQ(RowOf(screen, c.where), RowOf(screen, c.message) + (c.where[0] == 'I' ? 2 : 1));
+    }
     EXPECT_NE(RowOf(screen,
                     "You must edit the ETF file so that it conforms to Lexitrail "
                     "standards."),

@@ -30,7 +30,7 @@ TEST(GeneratorErrorRecovery, DiskAndDeviceTroubleWaitsForTheSpaceBarThenRetries)
   for (const Case& c : cases) {
     Recovery r;
     r.g.FileErrorContext = gen::context::kOpenControl;
-    r.platform.Type("\x1bn ");  // Esc and other keys are ignored
+    r.platform.Type("nx\r ");  // other keys are ignored
     EXPECT_EQ(gen::ErrorRecovery(r.g, c.code, Entry::kSaveEncoded), Entry::kSaveEncoded);
     EXPECT_EQ(r.platform.Screen().RowTrimmed(25).substr(
                   r.platform.Screen().RowTrimmed(25).find_first_not_of(' ')),

@@ -159,7 +159,7 @@ TEST(GeneratorSavingBadInput, TextShorterThanTheLineCountKeepsTheOldEncodedFile)
   dir.Write("DOC.LXF", CrLf({"doc.txt", "5", "0"}));
   dir.Write("DOC.ETF", "old encoded file");
   VirtualPlatform platform;
-  AcceptColours(platform).Type("dy");
+  AcceptColours(platform).Type(" dy");  // the space passes the warning about the line count
   EXPECT_TRUE(RunGen(platform, "doc").exhausted);
   EXPECT_EQ(dir.Read("DOC.ETF"), "old encoded file");
   EXPECT_NE(RowOf(platform.Screen(),
@@ -233,8 +233,8 @@ TEST(GeneratorSavingSafety, FullDiskMessageAndOldFileWhole) {
   if (!disk.mounted) GTEST_SKIP() << "cannot mount a small file system here";
   ASSERT_TRUE(disk.full);
   VirtualPlatform platform;
-  AcceptColours(platform).Type("m\rm").Type("d").Type("\x1bx");
-  EXPECT_TRUE(RunGen(platform, "small/doc").exhausted);  // Esc does not leave this wait
+  AcceptColours(platform).Type("m\rm").Type("d").Type("x\r");
+  EXPECT_TRUE(RunGen(platform, "small/doc").exhausted);  // only space or Esc leave this wait
   EXPECT_EQ(RowOf(platform.Screen(), "Disk full. Replace and press space bar."), 25);
   EXPECT_EQ(dir.Read("small/DOC.LXF"), disk.old_control);
 }

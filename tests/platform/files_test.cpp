@@ -6,18 +6,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/privileges.hpp"
 #include "support/temp_dir.hpp"
 
 namespace lexi::files {
 namespace {
 
 using testing::TempDir;
+
+std::string names_lower(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
@@ -199,16 +207,145 @@ TEST(OutputFile, CreateFailuresCarryTheirErrorNumber) {
   EXPECT_EQ(AllEntries(), std::vector<std::string>{"sub"});
 }
 
-TEST(OutputFile, WriteProtectionIsRespected) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+ino_t InodeOf(const std::string& name) {
+  struct stat info {};
+  ::stat(name.c_str(), &info);
+  return info.st_ino;
+}
+
+mode_t ModeOf(const std::string& name) {
+  struct stat info {};
+  ::stat(name.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// In a folder the writer may not change: a writable file is written in place (same file, new
+// contents), a read-only file and a new file are refused with the old contents kept.
+TEST(OutputFile, FolderNotWritableWritesAWritableFileInPlace) {
   TempDir dir;
   dir.Write("ro.lxf", "old");
+  dir.Write("rw.lxf", "old");
   ::chmod("ro.lxf", 0444);
-  EXPECT_EQ(CreateFailure("RO.LXF"), error::kPermissionDenied);
-  EXPECT_EQ(dir.Read("ro.lxf"), "old");
-  std::filesystem::create_directory("locked");
-  ::chmod("locked", 0555);
-  EXPECT_EQ(CreateFailure("locked/A.LXF"), error::kPermissionDenied);
+  ::chmod("rw.lxf", 0666);
+  ::chmod(".", 0755);
+  const ino_t inode = InodeOf("rw.lxf");
+  struct Case {
+    const char* name;
+    int code;           // 0: written
+    const char* after;  // the file's contents afterwards ("" when it does not exist)
+  };
+  const Case cases[] = {
+      {"RW.LXF", 0, "data"},
+      {"RO.LXF", error::kPermissionDenied, "old"},
+      {"new.lxf", error::kPermissionDenied, ""},
+  };
+  {
+    testing::Unprivileged user;
+    if (!user.Ok()) GTEST_SKIP() << user.Why();
+    ASSERT_NE(::access(".", W_OK), 0) << "the folder must refuse the writer";
+    for (const Case& c : cases) {
+      EXPECT_EQ(CreateFailure(c.name), c.code) << c.name;
+    }
+  }
+  for (const Case& c : cases) {
+    const std::string real = names_lower(c.name);
+    EXPECT_EQ(std::filesystem::exists(real) ? dir.Read(real) : "", c.after) << c.name;
+  }
+  EXPECT_EQ(InodeOf("rw.lxf"), inode);
+  EXPECT_EQ(ModeOf("rw.lxf"), 0666u);
+  EXPECT_EQ(Sorted(AllEntries()), (std::vector<std::string>{"ro.lxf", "rw.lxf"}));
+}
+
+TEST(OutputFile, ReadOnlyFileSystemIsWriteProtection) {
+  TempDir dir;
+  testing::ReadOnlyMount mount("ro", [&] { dir.Write("ro/doc.lxf", "old"); });
+  if (!mount.Ok()) GTEST_SKIP() << mount.Why();
+  try {
+    WriteWholeFile("ro/DOC.LXF", "new");
+    ADD_FAILURE() << "a read-only file system took the write";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Code(), error::kPermissionDenied);
+    EXPECT_EQ(std::string(e.what()), "cannot write ro/DOC.LXF: Read-only file system");
+  }
+  EXPECT_EQ(dir.Read("ro/doc.lxf"), "old");
+}
+
+// A rewritten file and a backup copy keep the original's permission bits, owner and group, so
+// that a private file never gets a world-readable copy.
+TEST(OutputFile, RewritesAndBackupsKeepTheOriginalsIdentity) {
+  TempDir dir;
+  const bool root = ::geteuid() == 0;
+  for (mode_t mode : {mode_t{0600}, mode_t{0751}}) {
+    SCOPED_TRACE(mode);
+    dir.Write("private.txt", "secret");
+    ::chmod("private.txt", mode);
+    if (root) {
+      ASSERT_EQ(::chown("private.txt", 1234, 4321), 0);
+    }
+    std::filesystem::remove("PRIVATE.BAK");
+    Copy("private.txt", "PRIVATE.BAK");
+    WriteWholeFile("private.txt", "rewritten");
+    for (const char* name : {"private.txt", "PRIVATE.BAK"}) {
+      struct stat info {};
+      ASSERT_EQ(::stat(name, &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, mode) << name;
+      if (root) {
+        EXPECT_EQ(info.st_uid, 1234u) << name;
+        EXPECT_EQ(info.st_gid, 4321u) << name;
+      }
+    }
+    EXPECT_EQ(dir.Read("PRIVATE.BAK"), "secret");
+  }
+}
+
+// A symbolic link stays a link to the rewritten file; hard links all see the new contents.
+TEST(OutputFile, LinksKeepPointingAtTheRewrittenFile) {
+  TempDir dir;
+  std::filesystem::create_directory("real");
+  dir.Write("real/target.txt", "old");
+  std::filesystem::create_symlink("real/target.txt", "link.txt");
+  dir.Write("one.txt", "old");
+  std::filesystem::create_hard_link("one.txt", "two.txt");
+  WriteWholeFile("link.txt", "via the link");
+  WriteWholeFile("one.txt", "via one name");
+  EXPECT_TRUE(std::filesystem::is_symlink("link.txt"));
+  EXPECT_EQ(dir.Read("real/target.txt"), "via the link");
+  EXPECT_EQ(dir.Read("two.txt"), "via one name");
+  EXPECT_EQ(std::filesystem::hard_link_count("one.txt"), 2u);
+  EXPECT_EQ(Sorted(AllEntries()),
+            (std::vector<std::string>{"link.txt", "one.txt", "real", "two.txt"}));
+}
+
+// Temporary files of a killed save are removed at the next save into the folder: only names of
+// exactly our pattern, only when older than a minute. They are never listed.
+TEST(OutputFile, LeftoverTemporaryFilesGoAtTheNextSave) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".lexi-save-a1B2c3", true, true}, {".lexi-save-a1B2c4", false, false},
+      {".lexi-save-a1B2c", true, false}, {".lexi-save-a1B2c34", true, false},
+      {"lexi-save-a1B2c3", true, false}, {".lexi-save-a1-2c3", true, false},
+  };
+  std::filesystem::create_directory("sub");
+  for (const Case& c : cases) {
+    for (const std::string folder : {"", "sub/"}) {
+      dir.Write(folder + c.name, "left over");
+      if (c.old) {
+        const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+        std::filesystem::last_write_time(folder + c.name, past);
+      }
+    }
+  }
+  EXPECT_EQ(List("*.*"), (std::vector<std::string>{"lexi-save-a1B2c3"}));
+  WriteWholeFile("sub/DOC.LXF", "saved");
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(std::string("sub/") + c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(c.name)) << c.name << " is in another folder";
+  }
 }
 
 // A file size limit makes the write fail part-way, as a full disk would.
