@@ -24,7 +24,7 @@ void EmptyBackStack(GeneratorState& g) {
   console.PrintCentered("You must edit the ETF file so that it conforms to Lexitrail standards.");
   console.PrintCentered("Program aborting to allow correction of file.");
   if (!g.conversion_backup.empty() && files::Exists(g.conversion_backup)) {
-    files::Rename(g.conversion_backup, g.TextFileName);
+    files::Rename(g.conversion_backup, TextFilePath(g));
   }
   throw ProgramEnd{1, true};
 }
@@ -65,6 +65,7 @@ void ReadEncodedLines(const std::string& name, Each each) {
 
 Entry LoadControlFile(GeneratorState& g) {
   g.DocumentName = names::ControlForGenerator(g.DocumentName);
+  g.DocumentFolder = DocumentFolder(g.DocumentName);
   g.FileErrorContext = context::kOpenControl;
   const std::string bytes = files::ReadWholeFile(g.DocumentName);
   g.FileErrorContext = context::kNone;
@@ -89,6 +90,7 @@ Entry ConvertEncoded(GeneratorState& g) {
   Console& console = g.console;
   if (g.EncodedFileName.find('.') == std::string::npos) g.EncodedFileName += ".ETF";
   g.DocumentName = names::ControlForTypedEncoded(g.EncodedFileName);
+  g.DocumentFolder = DocumentFolder(g.DocumentName);
   console.Locate(10, 1);
   if (!files::Exists(g.DocumentName)) {
     g.platform.Bell();
@@ -99,8 +101,9 @@ Entry ConvertEncoded(GeneratorState& g) {
   console.PrintCentered("Loading data. Please wait.");
   std::string name = ReadControlFile(files::ReadWholeFile(g.DocumentName)).text_file_name;
   g.TextFileName = name.substr(0, name.find(','));
-  g.EncodedFileName = names::EncodedForConversion(g.TextFileName);
-  g.conversion_backup = NewFileName(names::ConversionBackup(g.TextFileName));
+  g.EncodedFileName = LocateInDocument(g, names::EncodedForConversion(g.TextFileName)).Path();
+  const FoundFile text = LocateInDocument(g, g.TextFileName);  // the backup goes beside it
+  g.conversion_backup = NewFileName(text.directory + names::ConversionBackup(text.name));
   g.links.clear();
   g.PendingLink.reset();
   EmptyBackStack(g);
@@ -117,8 +120,9 @@ Entry RunConversion(GeneratorState& g) {
     decoder.NoteDestinations(line);
     return true;
   });
-  if (files::Exists(g.TextFileName)) files::Copy(g.TextFileName, g.conversion_backup);
-  files::OutputFile text(g.TextFileName);
+  const std::string text_path = TextFilePath(g);
+  if (files::Exists(text_path)) files::Copy(text_path, g.conversion_backup);
+  files::OutputFile text(text_path);
   g.FileErrorContext = context::kNone;
   std::int32_t lines_written = 0;
   std::string decoded;

@@ -92,6 +92,7 @@ Entry AskTextFileName(GeneratorState& g) {
   // the unsaved-changes question with the old links still there to be saved.
   g.TextFileName = answer;
   g.DocumentName = names::ControlForNewText(answer);
+  g.DocumentFolder = DocumentFolder(g.DocumentName);
   g.EncodedFileName = names::EncodedForNewText(answer);
   g.links.clear();
   g.PendingLink.reset();

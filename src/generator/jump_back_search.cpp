@@ -23,12 +23,13 @@ Entry JumpToLink(GeneratorState& g, bool from_key) {
   const Link& link = g.links[static_cast<std::size_t>(k)];
   const std::string word = LinkWord(LineText(g, link.line), link);
   if (names::EndsWith(word, ".PCX")) {
-    g.picture_name = word;
+    g.picture_name = LocateInDocument(g, word).Path();
     return Entry::kShowPicture;
   }
   if (link.target == link.line - 1 && NamesProgram(word)) {
     g.console.ClearScreen();
-    g.platform.RunCommand(ProgramCommandLine(word));
+    const ProgramCommand command = ProgramLinkCommand(word, g.DocumentFolder);
+    g.platform.RunCommand(command.line, command.directory);
     return Entry::kShowPage;
   }
   g.BackStack.Push(g.TopOffset);

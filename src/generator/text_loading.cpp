@@ -36,10 +36,18 @@ void CheckLoadedLine(GeneratorState& g, std::string_view line) {
 
 }  // namespace
 
+FoundFile LocateInDocument(const GeneratorState& g, std::string_view name) {
+  return LocateDocumentFile(name, g.DocumentFolder);
+}
+
+std::string TextFilePath(const GeneratorState& g) {
+  return LocateInDocument(g, g.TextFileName).Path();
+}
+
 Entry LoadText(GeneratorState& g) {
   Console& console = g.console;
   g.FileErrorContext = context::kOpenDocumentText;
-  files::InputFile file(g.TextFileName);
+  files::InputFile file(TextFilePath(g));
   g.FileErrorContext = context::kNone;
   console.ClearScreen();
   console.Locate(10, 1);
@@ -66,7 +74,7 @@ Entry LoadText(GeneratorState& g) {
 void ReloadLineWindow(GeneratorState& g) {
   g.window.CentreOn(g.TopOffset, g.LineCount);
   try {
-    files::InputFile file(g.TextFileName);
+    files::InputFile file(TextFilePath(g));
     g.window.EmptySlots();
     g.window.Fill(file, g.index, false);
   } catch (...) {

@@ -31,7 +31,7 @@ class TerminalPlatform : public Platform {
   void ShowPicture(const RgbImage& image) override;
   void EndPicture() override;
   std::unique_ptr<PrinterSink> OpenPrinter() override;
-  void RunCommand(const std::string& command_line) override;
+  void RunCommand(const std::string& command_line, const std::string& directory) override;
 
  protected:
   void FetchInput(bool block) override;

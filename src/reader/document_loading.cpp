@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/document_lookup.hpp"
 #include "common/names.hpp"
 #include "platform/files.hpp"
 #include "reader/document_text.hpp"
@@ -111,7 +112,9 @@ Entry LoadDocument(ReaderState& state) {
   if (!ReadControl(state, report)) {
     EndWithMessage(state, "File " + doc.DocumentName + " cannot be read. Program aborting.");
   }
-  if (!files::Exists(doc.TextFileName)) {
+  doc.DocumentFolder = DocumentFolder(doc.DocumentName);
+  doc.TextFilePath = LocateDocumentFile(doc.TextFileName, doc.DocumentFolder).Path();
+  if (!files::Exists(doc.TextFilePath)) {
     EndWithMessage(state, "File " + doc.TextFileName + " missing. Program aborting.");
   }
   try {
