@@ -98,6 +98,10 @@ Entry LoadDocument(ReaderState& state) {
   Console& console = state.console;
   Document& doc = state.doc;
   doc.DocumentName = names::ControlForReader(state.RequestedName);
+  if (const std::string by_path = names::ControlForReaderPath(state.RequestedName);
+      !files::Exists(doc.DocumentName) && files::Exists(by_path)) {
+    doc.DocumentName = by_path;
+  }
   doc.Links.clear();
   state.BackStack.Clear();
   if (!files::Exists(doc.DocumentName)) {

@@ -135,6 +135,21 @@ TEST(ReaderElsewhere, AControlFileNamingItsTextWithAFolder) {
   }
 }
 
+// The name is cut at its first "."; where that lies in a folder (~/.local/share/...) and names no
+// file, the name cut in its last part is opened. A name found neither way is reported as before.
+TEST(ReaderElsewhere, AFolderWithADotInItsName) {
+  ReaderSession session;
+  WriteDocumentIn(session.Dir(), ".local/v1.2", "GUIDE", "GUIDE.TXT", {"The guide"});
+  EXPECT_FALSE(session.Run(".local/v1.2/guide.txt"));
+  EXPECT_EQ(session.Row(1), "The guide");
+
+  ReaderSession missing;
+  WriteDocumentIn(missing.Dir(), ".local/v1.2", "GUIDE", "GUIDE.TXT", {"The guide"});
+  EXPECT_FALSE(missing.Run(".local/v1.2/other"));
+  EXPECT_NE(missing.Row(25).find("File .LXF not found. Press space bar to continue."),
+            std::string::npos);
+}
+
 TEST(ReaderElsewhere, FilesFoundNowhereGetTheirMessagesAsBefore) {
   ReaderSession text;
   WriteDocumentIn(text.Dir(), "book", "DOC", "GONE.TXT", {"x"});
