@@ -23,7 +23,7 @@ Entry JumpToLink(GeneratorState& g, bool from_key) {
   const Link& link = g.links[static_cast<std::size_t>(k)];
   const std::string word = LinkWord(LineText(g, link.line), link);
   if (names::EndsWith(word, ".PCX")) {
-    g.picture_name = LocateInDocument(g, word).Path();
+    g.picture_name = word;
     return Entry::kShowPicture;
   }
   if (link.target == link.line - 1 && NamesProgram(word)) {
@@ -38,7 +38,8 @@ Entry JumpToLink(GeneratorState& g, bool from_key) {
 }
 
 Entry ShowLinkedPicture(GeneratorState& g) {
-  pictures::ShowPictureAndWait(g.console, g.picture_name);
+  const FoundFile picture = LocateInDocument(g, g.picture_name);
+  pictures::ShowPictureAndWait(g.console, picture.name, picture.directory);
   return Entry::kShowPage;
 }
 

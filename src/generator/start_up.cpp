@@ -64,7 +64,8 @@ void StartUp(GeneratorState& g) {
 Entry StartDocument(GeneratorState& g, const std::string& argument) {
   std::string name = names::Upper(Trimmed(argument));
   if (name.empty()) return Entry::kSelectInput;
-  if (name.find('.') != std::string::npos) {
+  // A "." in a folder of the path (~/.local) is no extension.
+  if (name.find('.', name.find_last_of('/') + 1) != std::string::npos) {
     if (!names::EndsWith(name, ".LXF")) return Entry::kSelectInput;
     name.resize(name.size() - 4);
   }

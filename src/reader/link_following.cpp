@@ -22,8 +22,8 @@ Entry RefuseAtCursor(ReaderState& state, std::string_view message) {
 
 Entry ShowPictureLink(ReaderState& state, const std::string& word) {
   if (state.MousePresent) state.platform.MouseHide();
-  pictures::ShowLinkedPicture(state.console,
-                              LocateDocumentFile(word, state.doc.DocumentFolder).Path());
+  const FoundFile picture = LocateDocumentFile(word, state.doc.DocumentFolder);
+  pictures::ShowLinkedPicture(state.console, picture.name, picture.directory);
   return Entry::kShowPage;
 }
 

@@ -34,7 +34,10 @@ std::string Picture(RgbTriple colour) {
   return PlanarPcx(PixelImage{16, 8, std::vector<std::uint8_t>(128, 1)}, colours);
 }
 
-// book/DOC: 1000 lines; line 1 links to the picture beside it and to the program beside it.
+// The folder makes the paths of the files in it longer than a picture's name may be.
+const std::string kBook = "a-book-in-a-folder-whose-name-is-longer-than-a-picture-name-may-be";
+
+// kBook/DOC: 1000 lines; line 1 links to the picture beside it and to the program beside it.
 std::vector<std::string> BookLines() {
   std::vector<std::string> lines = NumberedLines(1000);
   lines[0] = "See pic.pcx and run tool.bat";
@@ -43,9 +46,9 @@ std::vector<std::string> BookLines() {
 const LinkTable kBookLinks = {{1, 5, 11, 500}, {1, 21, 28, 0}};
 
 void WriteBook(const TempDir& dir) {
-  WriteDocumentIn(dir, "book", "DOC", "DOC.TXT", BookLines(), kBookLinks);
-  dir.Write("book/PIC.PCX", Picture({170, 0, 0}));
-  dir.Write("book/tool.bat", "echo\n");
+  WriteDocumentIn(dir, kBook, "DOC", "DOC.TXT", BookLines(), kBookLinks);
+  dir.Write(kBook + "/PIC.PCX", Picture({170, 0, 0}));
+  dir.Write(kBook + "/tool.bat", "echo\n");
 }
 
 TEST(ReaderElsewhere, TheTextPicturesAndProgramsBesideTheControlFile) {
@@ -73,7 +76,7 @@ TEST(ReaderElsewhere, TheTextPicturesAndProgramsBesideTheControlFile) {
       {"program", [](ReaderSession& s) { s.Ext(scan::kRight, 21).Keys("j"); },
        [](ReaderSession& s) {
          EXPECT_EQ(s.Machine().Commands(), std::vector<std::string>{"./tool.bat"});
-         EXPECT_EQ(s.Machine().CommandDirectories(), std::vector<std::string>{"book/"});
+         EXPECT_EQ(s.Machine().CommandDirectories(), std::vector<std::string>{kBook + "/"});
        }},
   };
   for (const Case& c : cases) {
@@ -81,7 +84,7 @@ TEST(ReaderElsewhere, TheTextPicturesAndProgramsBesideTheControlFile) {
     ReaderSession session;
     WriteBook(session.Dir());
     c.script(session);
-    EXPECT_FALSE(session.Run("book/doc"));
+    EXPECT_FALSE(session.Run(kBook + "/doc"));
     c.check(session);
   }
 }
@@ -92,7 +95,7 @@ TEST(ReaderElsewhere, TheCurrentDirectoryStillComesFirst) {
   session.Dir().Write("PIC.PCX", Picture({0, 0, 170}));
   session.Dir().Write("TOOL.BAT", "echo\n");
   session.Ext(scan::kRight, 5).Keys("j ").Ext(scan::kRight, 20).Keys("j");
-  EXPECT_FALSE(session.Run("book/doc"));
+  EXPECT_FALSE(session.Run(kBook + "/doc"));
   ASSERT_EQ(session.Machine().Pictures().size(), 1u);
   const RgbImage& shown = session.Machine().Pictures()[0];
   EXPECT_GT(shown.pixels[2], shown.pixels[0]) << "the blue picture of the current directory";
@@ -105,7 +108,7 @@ TEST(ReaderElsewhere, TheLoadCommandOpensATypedPath) {
   WriteDocument(session.Dir(), "A", {"Document A"});
   WriteDocument(session.Dir(), "B", {"Document B"});
   WriteBook(session.Dir());
-  session.Keys("lbook/doc\r");
+  session.Keys("l" + kBook + "/doc\r");
   EXPECT_FALSE(session.Run("a"));
   EXPECT_EQ(session.Row(1), BookLines()[0]);
 }
