@@ -31,9 +31,21 @@ std::string Quoted(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+std::string ProgramOf(std::string_view link_word) {
+  return std::string(link_word.substr(0, link_word.find(' ')));
+}
+
+}  // namespace
+
+bool ProgramFound(std::string_view link_word, std::string_view document_folder) {
+  return LocateDocumentFile(ProgramOf(link_word), document_folder).found;
+}
+
 ProgramCommand ProgramLinkCommand(std::string_view link_word, std::string_view document_folder) {
   const std::size_t end = link_word.find(' ');
-  const std::string program(link_word.substr(0, end));
+  const std::string program = ProgramOf(link_word);
   const std::string rest(end == std::string_view::npos ? std::string_view{}
                                                        : link_word.substr(end));
   const FoundFile found = LocateDocumentFile(program, document_folder);

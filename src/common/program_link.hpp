@@ -20,4 +20,7 @@ struct ProgramCommand {
 // runs in the document's folder. The rest of the word is left as it stands.
 ProgramCommand ProgramLinkCommand(std::string_view link_word, std::string_view document_folder);
 
+// True when the program the link word's first word names is found, as ProgramLinkCommand finds it.
+bool ProgramFound(std::string_view link_word, std::string_view document_folder = {});
+
 }  // namespace lexi
