@@ -69,6 +69,12 @@ std::string ControlForReader(std::string_view typed) {
   return Stem(Upper(trimmed)) + ".LXF";
 }
 
+std::string ControlForReaderPath(std::string_view typed) {
+  const std::string upper = Upper(typed.substr(0, typed.find_last_not_of(' ') + 1));
+  const std::size_t last_part = upper.find_last_of('/') + 1;  // 0 when it has no folder part
+  return upper.substr(0, last_part) + Stem(upper.substr(last_part)) + ".LXF";
+}
+
 std::string ControlForTypedEncoded(std::string_view typed) {
   std::string name(typed);
   if (name.find('.', RelativePrefixLength(name)) == std::string::npos) name += ".ETF";

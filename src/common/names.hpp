@@ -21,6 +21,10 @@ std::string ControlForGenerator(std::string_view typed);
 // Control file named to the reader: trailing blanks removed, upper case, cut before the first ".",
 // then ".LXF".
 std::string ControlForReader(std::string_view typed);
+// The same, cut before the first "." of the name's last part only, so that a "." in a folder of a
+// path ("~/.local/share/...") does not cut it there: the reader's second try when the first form
+// names no file.
+std::string ControlForReaderPath(std::string_view typed);
 // Control file of a typed encoded text file: ".ETF" appended when the name holds no ".", the last
 // three characters replaced by "LXF", all upper case.
 std::string ControlForTypedEncoded(std::string_view typed);

@@ -1,5 +1,6 @@
 #include "common/program_link.hpp"
 
+#include "common/document_lookup.hpp"
 #include "platform/files.hpp"
 
 namespace lexi {
@@ -38,20 +39,21 @@ std::string ProgramOf(std::string_view link_word) {
 
 }  // namespace
 
-bool ProgramFound(std::string_view link_word) {
-  const std::string program = ProgramOf(link_word);
-  return !program.empty() && files::Exists(program);
+bool ProgramFound(std::string_view link_word, std::string_view document_folder) {
+  return LocateDocumentFile(ProgramOf(link_word), document_folder).found;
 }
 
-std::string ProgramCommandLine(std::string_view link_word) {
+ProgramCommand ProgramLinkCommand(std::string_view link_word, std::string_view document_folder) {
   const std::size_t end = link_word.find(' ');
   const std::string program = ProgramOf(link_word);
   const std::string rest(end == std::string_view::npos ? std::string_view{}
                                                        : link_word.substr(end));
-  if (program.empty() || !files::Exists(program)) return std::string(link_word);
-  std::string name = files::Resolve(program);
+  const FoundFile found = LocateDocumentFile(program, document_folder);
+  if (!found.found) return {std::string(link_word), ""};
+  // The folder exists as it is spelt, so the file's real name keeps it in front.
+  std::string name = files::Resolve(found.Path()).substr(found.directory.size());
   if (name.find('/') == std::string::npos) name = "./" + name;
-  return (NeedsQuotes(name) ? Quoted(name) : name) + rest;
+  return {(NeedsQuotes(name) ? Quoted(name) : name) + rest, found.directory};
 }
 
 }  // namespace lexi

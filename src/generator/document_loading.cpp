@@ -80,6 +80,7 @@ bool AskConvertNewerText(GeneratorState& g) {
 
 Entry LoadControlFile(GeneratorState& g) {
   g.DocumentName = KeepTypedTwin(g.DocumentName, names::ControlForGenerator(g.DocumentName));
+  g.DocumentFolder = DocumentFolder(g.DocumentName);
   g.FileErrorContext = context::kOpenControl;
   const std::string bytes = files::ReadWholeFile(g.DocumentName);
   g.FileErrorContext = context::kNone;
@@ -106,6 +107,7 @@ Entry ConvertEncoded(GeneratorState& g) {
   const std::string typed = g.EncodedFileName;
   g.DocumentName = names::ControlForTypedEncoded(typed);
   g.DocumentName = KeepTypedTwin(TypedControlName(typed), g.DocumentName);
+  g.DocumentFolder = DocumentFolder(g.DocumentName);
   console.Locate(10, 1);
   if (!files::Exists(g.DocumentName)) {
     g.platform.Bell();
@@ -116,8 +118,10 @@ Entry ConvertEncoded(GeneratorState& g) {
   console.PrintCentered("Loading data. Please wait.");
   std::string name = ReadControlFile(files::ReadWholeFile(g.DocumentName)).text_file_name;
   g.TextFileName = name.substr(0, name.find(','));
-  g.EncodedFileName = KeepTypedTwin(typed, names::EncodedForConversion(g.TextFileName));
-  g.conversion_backup = NewFileName(names::ReformatBackup(g.TextFileName));
+  g.EncodedFileName =
+      KeepTypedTwin(typed, LocateInDocument(g, names::EncodedForConversion(g.TextFileName)).Path());
+  const FoundFile text = LocateInDocument(g, g.TextFileName);  // the backup goes beside it
+  g.conversion_backup = NewFileName(text.directory + names::ReformatBackup(text.name));
   g.links.clear();
   g.PendingLink.reset();
   EmptyBackStack(g);
@@ -132,7 +136,7 @@ Entry RunConversion(GeneratorState& g) {
                                    ? g.convert_newer_text
                                    : ConfirmNewerText([&g] { return AskConvertNewerText(g); });
   const ConversionResult result =
-      ConvertEncodedText({g.EncodedFileName, g.TextFileName, g.conversion_backup}, ask);
+      ConvertEncodedText({g.EncodedFileName, TextFilePath(g), g.conversion_backup}, ask);
   g.FileErrorContext = context::kNone;
   switch (result.outcome) {
     case ConversionResult::Outcome::kDamaged:

@@ -99,6 +99,7 @@ struct GeneratorState {
   // --- The document.
   std::string TextFileName;
   std::string DocumentName;
+  std::string DocumentFolder;  // where the control file lies, for the files the document names
   std::string EncodedFileName;
   std::int32_t LineCount = 0;
   LinkTable links;  // completed links only; LinkCount is links.size()

@@ -96,6 +96,7 @@ Entry AskTextFileName(GeneratorState& g) {
 Entry OpenNewText(GeneratorState& g, const std::string& name) {
   g.TextFileName = name;
   g.DocumentName = names::ControlForNewText(name);
+  g.DocumentFolder = DocumentFolder(g.DocumentName);
   g.EncodedFileName = names::EncodedForNewText(name);
   g.links.clear();
   g.PendingLink.reset();

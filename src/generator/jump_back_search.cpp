@@ -28,7 +28,8 @@ Entry JumpToLink(GeneratorState& g, bool from_key) {
   }
   if (link.target == link.line - 1 && NamesProgram(word)) {
     g.console.ClearScreen();
-    g.platform.RunCommand(ProgramCommandLine(word));
+    const ProgramCommand command = ProgramLinkCommand(word, g.DocumentFolder);
+    g.platform.RunCommand(command.line, command.directory);
     return Entry::kShowPage;
   }
   g.BackStack.Push(g.TopOffset);
@@ -37,7 +38,8 @@ Entry JumpToLink(GeneratorState& g, bool from_key) {
 }
 
 Entry ShowLinkedPicture(GeneratorState& g) {
-  pictures::ShowPictureAndWait(g.console, g.picture_name);
+  const FoundFile picture = LocateInDocument(g, g.picture_name);
+  pictures::ShowPictureAndWait(g.console, picture.name, picture.directory);
   return Entry::kShowPage;
 }
 

@@ -36,7 +36,7 @@ Entry Save(GeneratorState& g) {
 Entry SaveEncoded(GeneratorState& g) {
   g.EncodedFileName = names::EncodedAtSave(g.DocumentName);
   g.FileErrorContext = context::kSave;
-  files::InputFile text(g.TextFileName);
+  files::InputFile text(TextFilePath(g));
   files::OutputFile encoded(NewFileName(g.EncodedFileName));
   BlockLineReader reader(text, false);
   const LineEncoder encoder(g.links);

@@ -66,7 +66,8 @@ Entry StartDocument(GeneratorState& g, const std::string& argument) {
   const std::string typed = Trimmed(argument);
   std::string name = names::Upper(typed);
   if (name.empty()) return Entry::kSelectInput;
-  if (name.find('.') != std::string::npos) {
+  // A "." in a folder of the path (~/.local) is no extension.
+  if (name.find('.', name.find_last_of('/') + 1) != std::string::npos) {
     // An encoded text file is converted and any other file opened as a new text, as choices 3
     // and 1 of the menu would with the name typed.
     if (names::EndsWith(name, ".ETF")) {

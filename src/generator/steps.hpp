@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/document_lookup.hpp"
 #include "generator/generator_state.hpp"
 #include "platform/files.hpp"
 
@@ -33,6 +34,10 @@ Entry RewriteText(GeneratorState& g);
 // text_loading.cpp
 Entry LoadText(GeneratorState& g);
 void ReloadLineWindow(GeneratorState& g);
+// Where a file the document names is found (LocateDocumentFile in the document's folder).
+FoundFile LocateInDocument(const GeneratorState& g, std::string_view name);
+// The path the text file is read from and written to.
+std::string TextFilePath(const GeneratorState& g);
 
 // document_loading.cpp
 Entry LoadControlFile(GeneratorState& g);

@@ -68,13 +68,21 @@ void WarnIfStale(GeneratorState& g, std::int32_t lines_in_file, std::int32_t han
 
 }  // namespace
 
+FoundFile LocateInDocument(const GeneratorState& g, std::string_view name) {
+  return LocateDocumentFile(name, g.DocumentFolder);
+}
+
+std::string TextFilePath(const GeneratorState& g) {
+  return LocateInDocument(g, g.TextFileName).Path();
+}
+
 Entry LoadText(GeneratorState& g) {
   Console& console = g.console;
   // The links in memory are the new document's now; a wait below must not offer to save them
   // as changes of the document left before.
   g.DocumentChanged = false;
   g.FileErrorContext = context::kOpenDocumentText;
-  files::InputFile file(g.TextFileName);
+  files::InputFile file(TextFilePath(g));
   g.FileErrorContext = context::kNone;
   console.ClearScreen();
   console.Locate(10, 1);
@@ -112,7 +120,7 @@ Entry LoadText(GeneratorState& g) {
 void ReloadLineWindow(GeneratorState& g) {
   g.window.CentreOn(g.TopOffset, g.LineCount);
   try {
-    files::InputFile file(g.TextFileName);
+    files::InputFile file(TextFilePath(g));
     g.window.EmptySlots();
     g.window.Fill(file, g.index, false);
   } catch (...) {

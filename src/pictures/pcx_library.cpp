@@ -12,11 +12,12 @@ std::uint16_t Word(const std::uint8_t* bytes, int offset) {
 }
 }  // namespace
 
-int PcxLibrary::PcxOpen(const std::string& name, std::string& buffer) {
+int PcxLibrary::PcxOpen(const std::string& name, std::string& buffer,
+                        const std::string& directory) {
   file_.Close();
   if (name.empty() || name.size() > kPcxMaxNameLength) return kPcxFalse;
   try {
-    file_.Open(files::Resolve(name));
+    file_.Open(files::Resolve(directory + name));
     file_.Seek(0);
     const std::size_t got = file_.Read(read_buffer_.data(), kHeaderSize);
     BytesLeft = kBufferSize;

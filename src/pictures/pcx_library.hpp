@@ -43,8 +43,10 @@ class PcxLibrary {
   // Opens the picture and fills the header buffer. -1 when the picture is open and positioned at
   // its image data, 0 when it is not (no name, a name longer than 65 characters, no such file, a
   // failed read or seek, Encoding other than 1, a header that describes no drawable picture, or a
-  // buffer shorter than 836 bytes); after 0 the file is closed.
-  int PcxOpen(const std::string& name, std::string& buffer);
+  // buffer shorter than 836 bytes); after 0 the file is closed. The file opened is `directory`
+  // followed by the name: a picture found in its document's folder rather than the current
+  // directory. The length limit is the name's.
+  int PcxOpen(const std::string& name, std::string& buffer, const std::string& directory = {});
   // Decode the open picture into the given page of display memory, then close the file. A
   // picture that is not open draws nothing.
   void PcxDrawPlanar(int page);

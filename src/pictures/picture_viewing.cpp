@@ -34,7 +34,8 @@ void DrawAndPresent(Platform& platform, PcxLibrary& library, const std::string& 
 
 }  // namespace
 
-void ShowLinkedPicture(Console& console, const std::string& link_word) {
+void ShowLinkedPicture(Console& console, const std::string& link_word,
+                       const std::string& directory) {
   Platform& platform = console.Machine();
   if (platform.DisplayAdapterClass() < kFirstGraphicsAdapter) {
     StartCentredMessage(console);
@@ -46,7 +47,7 @@ void ShowLinkedPicture(Console& console, const std::string& link_word) {
   std::string buffer(kPcxHeaderBufferSize, ' ');
   VgaDisplay display;
   PcxLibrary library(display);
-  if (library.PcxOpen(link_word, buffer) != kPcxTrue) {
+  if (library.PcxOpen(link_word, buffer, directory) != kPcxTrue) {
     ShowNotFound(console, link_word);
     console.WaitForSpace("");
     return;
@@ -56,12 +57,12 @@ void ShowLinkedPicture(Console& console, const std::string& link_word) {
   ReturnToTextMode(platform, true);
 }
 
-bool ShowPicture(Console& console, const std::string& name) {
+bool ShowPicture(Console& console, const std::string& name, const std::string& directory) {
   Platform& platform = console.Machine();
   std::string buffer(kPcxHeaderBufferSize, ' ');
   VgaDisplay display;
   PcxLibrary library(display);
-  if (library.PcxOpen(name, buffer) != kPcxTrue) {
+  if (library.PcxOpen(name, buffer, directory) != kPcxTrue) {
     ShowNotFound(console, name);
     console.PrintCentered("Press any key to continue.");
     return false;
@@ -76,8 +77,8 @@ bool ShowPicture(Console& console, const std::string& name) {
   return true;
 }
 
-void ShowPictureAndWait(Console& console, const std::string& name) {
-  const bool shown = ShowPicture(console, name);
+void ShowPictureAndWait(Console& console, const std::string& name, const std::string& directory) {
+  const bool shown = ShowPicture(console, name, directory);
   WaitForKeyOrButton(console.Machine());
   ReturnToTextMode(console.Machine(), shown);
 }

@@ -138,8 +138,9 @@ class Platform {
   // Throws PlatformError when no printer can be reached.
   virtual std::unique_ptr<PrinterSink> OpenPrinter() = 0;
   // Runs the command line through the command processor and waits for it; the screen is handed to
-  // the program meanwhile. Failures are not reported (the caller redraws the page either way).
-  virtual void RunCommand(const std::string& command_line) = 0;
+  // the program meanwhile. It runs in `directory`, or in the current directory when that is "".
+  // Failures are not reported (the caller redraws the page either way).
+  virtual void RunCommand(const std::string& command_line, const std::string& directory) = 0;
 
  protected:
   // Moves input into the queues. With block set, waits until at least one key or mouse event has

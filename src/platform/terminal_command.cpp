@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace lexi {
 
-int RunThroughShell(const std::string& command_line) {
+int RunThroughShell(const std::string& command_line, const std::string& directory) {
   const char* comspec = std::getenv("COMSPEC");
   std::string shell = comspec != nullptr && *comspec != '\0' ? comspec : "/bin/sh";
   std::string dash_c = "-c";
@@ -37,14 +37,20 @@ int RunThroughShell(const std::string& command_line) {
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
+  // The directory is changed in the child alone; a directory that is gone fails the start.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+
   pid_t pid = -1;
   int status = -1;
-  if (::posix_spawnp(&pid, shell.c_str(), nullptr, &attributes, argv, environ) == 0) {
+  if (::posix_spawnp(&pid, shell.c_str(), &actions, &attributes, argv, environ) == 0) {
     int wait_status = 0;
     while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
     }
     status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   }
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::sigaction(SIGINT, &old_int, nullptr);
   ::sigaction(SIGQUIT, &old_quit, nullptr);

@@ -7,7 +7,8 @@
 namespace lexi {
 
 // Runs the command and waits for it, with the terminal as the program left it (the caller hands
-// the terminal over first). Returns the exit status, or -1 when it could not be started.
-int RunThroughShell(const std::string& command_line);
+// the terminal over first). It runs in `directory` when that is not "" (the program itself stays
+// where it is). Returns the exit status, or -1 when it could not be started.
+int RunThroughShell(const std::string& command_line, const std::string& directory = "");
 
 }  // namespace lexi

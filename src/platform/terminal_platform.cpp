@@ -393,11 +393,11 @@ void TerminalPlatform::Suspend() {
   }
 }
 
-void TerminalPlatform::RunCommand(const std::string& command_line) {
+void TerminalPlatform::RunCommand(const std::string& command_line, const std::string& directory) {
   def_prog_mode();
   endwin();
   if (const char* shape = Capability("Se")) WriteToTerminal(shape);  // the user's own cursor
-  RunThroughShell(command_line);
+  RunThroughShell(command_line, directory);
   reset_prog_mode();
   shown_cursor_mode_ = -1;
   shown_cursor_style_ = -1;

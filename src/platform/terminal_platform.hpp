@@ -33,7 +33,7 @@ class TerminalPlatform : public Platform {
   void ShowPicture(const RgbImage& image) override;
   void EndPicture() override;
   std::unique_ptr<PrinterSink> OpenPrinter() override;
-  void RunCommand(const std::string& command_line) override;
+  void RunCommand(const std::string& command_line, const std::string& directory) override;
   // Queues the keys in bytes typed before curses took the terminal over.
   void QueueTypedAhead(std::string_view bytes);
 

@@ -85,8 +85,9 @@ std::unique_ptr<PrinterSink> VirtualPlatform::OpenPrinter() {
   return std::make_unique<CapturingPrinter>(printer_bytes_, printer_closes_);
 }
 
-void VirtualPlatform::RunCommand(const std::string& command_line) {
+void VirtualPlatform::RunCommand(const std::string& command_line, const std::string& directory) {
   commands_.push_back(command_line);
+  command_directories_.push_back(directory);
   if (on_command_) on_command_(command_line);
 }
 

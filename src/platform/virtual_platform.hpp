@@ -52,6 +52,8 @@ class VirtualPlatform : public Platform {
   const std::string& PrinterBytes() const { return printer_bytes_; }
   int PrinterCloses() const { return printer_closes_; }
   const std::vector<std::string>& Commands() const { return commands_; }
+  // The directory each command ran in, "" for the current one.
+  const std::vector<std::string>& CommandDirectories() const { return command_directories_; }
   const std::vector<RgbImage>& Pictures() const { return pictures_; }
   bool PictureShowing() const { return picture_showing_; }
   // The screen as it was when a picture came up, to compare with the screen after it ended.
@@ -63,7 +65,7 @@ class VirtualPlatform : public Platform {
   void ShowPicture(const RgbImage& image) override;
   void EndPicture() override;
   std::unique_ptr<PrinterSink> OpenPrinter() override;
-  void RunCommand(const std::string& command_line) override;
+  void RunCommand(const std::string& command_line, const std::string& directory) override;
 
  protected:
   void FetchInput(bool block) override;
@@ -78,6 +80,7 @@ class VirtualPlatform : public Platform {
   std::string printer_bytes_;
   int printer_closes_ = 0;
   std::vector<std::string> commands_;
+  std::vector<std::string> command_directories_;
   std::function<void(const std::string&)> on_command_;
   std::vector<RgbImage> pictures_;
   bool picture_showing_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/document_lookup.hpp"
 #include "common/names.hpp"
 #include "platform/files.hpp"
 #include "reader/document_text.hpp"
@@ -97,6 +98,10 @@ Entry LoadDocument(ReaderState& state) {
   Console& console = state.console;
   Document& doc = state.doc;
   doc.DocumentName = names::ControlForReader(state.RequestedName);
+  if (const std::string by_path = names::ControlForReaderPath(state.RequestedName);
+      !files::Exists(doc.DocumentName) && files::Exists(by_path)) {
+    doc.DocumentName = by_path;
+  }
   doc.Links.clear();
   state.BackStack.Clear();
   if (!files::Exists(doc.DocumentName)) {
@@ -111,7 +116,9 @@ Entry LoadDocument(ReaderState& state) {
   if (!ReadControl(state, report)) {
     EndWithMessage(state, "File " + doc.DocumentName + " cannot be read. Program aborting.");
   }
-  if (!files::Exists(doc.TextFileName)) {
+  doc.DocumentFolder = DocumentFolder(doc.DocumentName);
+  doc.TextFilePath = LocateDocumentFile(doc.TextFileName, doc.DocumentFolder).Path();
+  if (!files::Exists(doc.TextFilePath)) {
     EndWithMessage(state, "File " + doc.TextFileName + " missing. Program aborting.");
   }
   try {

@@ -7,7 +7,7 @@
 namespace lexi::reader {
 
 void ReadTextFile(Document& doc) {
-  files::InputFile file(files::Resolve(doc.TextFileName));
+  files::InputFile file(doc.TextFilePath);
   const std::int32_t window_last = std::min(doc.LineCount, kWindowLines);
   doc.Window.SetRange(1, window_last);
   doc.EndTextLine = 0;
@@ -27,7 +27,7 @@ void ReadTextFile(Document& doc) {
 void RefillWindow(Document& doc, std::int32_t top_offset) {
   doc.Window.CentreOn(top_offset, doc.LineCount);
   try {
-    files::InputFile file(files::Resolve(doc.TextFileName));
+    files::InputFile file(doc.TextFilePath);
     doc.Window.Fill(file, doc.Index, true);
   } catch (const files::FileError&) {
     // The file went away after loading: the slots keep what they held.

@@ -9,7 +9,7 @@
 
 namespace lexi::reader {
 
-// Reads doc.TextFileName: the window gets lines 1..min(LineCount, 800), the index every line up to
+// Reads doc.TextFilePath: the window gets lines 1..min(LineCount, 800), the index every line up to
 // LineCount, EndTextLine the first exact marker line. Throws files::FileError when the file cannot
 // be opened or read.
 void ReadTextFile(Document& doc);

@@ -1,5 +1,6 @@
 #include "reader/link_following.hpp"
 
+#include "common/document_lookup.hpp"
 #include "common/names.hpp"
 #include "common/program_link.hpp"
 #include "pictures/picture_viewing.hpp"
@@ -21,13 +22,15 @@ Entry RefuseAtCursor(ReaderState& state, std::string_view message) {
 
 Entry ShowPictureLink(ReaderState& state, const std::string& word) {
   if (state.MousePresent) state.platform.MouseHide();
-  pictures::ShowLinkedPicture(state.console, word);
+  const FoundFile picture = LocateDocumentFile(word, state.doc.DocumentFolder);
+  pictures::ShowLinkedPicture(state.console, picture.name, picture.directory);
   return Entry::kShowPage;
 }
 
 Entry RunProgramLink(ReaderState& state, const std::string& word) {
   state.console.ClearScreen();
-  state.platform.RunCommand(ProgramCommandLine(word));
+  const ProgramCommand command = ProgramLinkCommand(word, state.doc.DocumentFolder);
+  state.platform.RunCommand(command.line, command.directory);
   return Entry::kShowPage;
 }
 

@@ -94,7 +94,7 @@ void PrintDocumentLines(ReaderState& state, Printout& out, bool paginate) {
   files::InputFile file;
   std::unique_ptr<BlockLineReader> reader;
   try {
-    file.Open(files::Resolve(state.doc.TextFileName));
+    file.Open(state.doc.TextFilePath);
     reader = std::make_unique<BlockLineReader>(file, true);
   } catch (const files::FileError&) {
   }

@@ -34,8 +34,10 @@ enum class Entry {
 };
 
 struct Document {
-  std::string DocumentName;  // the control file, upper case, ".LXF"
-  std::string TextFileName;  // as the control file names it
+  std::string DocumentName;    // the control file, upper case, ".LXF"
+  std::string DocumentFolder;  // where the control file lies, for the files the document names
+  std::string TextFileName;    // as the control file names it
+  std::string TextFilePath;    // where it was found, which every read of the text uses
   std::int32_t LineCount = 0;
   LinkTable Links;
   std::int32_t EndTextLine = 0;  // the first exact end-of-text marker, 0 when there is none

@@ -15,7 +15,7 @@ std::optional<SearchHit> SearchOnDisk(ReaderState& state, std::int32_t from, std
   Document& doc = state.doc;
   std::optional<SearchHit> hit;
   try {
-    files::InputFile file(files::Resolve(doc.TextFileName));
+    files::InputFile file(doc.TextFilePath);
     hit = ScanTextFile(file, doc.Index, from, to, state.SearchText);
   } catch (const files::FileError&) {
     return std::nullopt;  // the text file went away: nothing more to find

@@ -7,7 +7,7 @@
 namespace lexi {
 namespace {
 
-TEST(ProgramCommandLine, FindsTheProgramCaseBlindInTheCurrentDirectory) {
+TEST(ProgramLinkCommand, FindsTheProgramCaseBlindInTheCurrentDirectory) {
   testing::TempDir dir;
   dir.Write("show.bat", "echo hi\n");
   dir.Write("it's.bat", "echo quoted\n");
@@ -26,7 +26,36 @@ TEST(ProgramCommandLine, FindsTheProgramCaseBlindInTheCurrentDirectory) {
            Case{"GAME.EXE", "GAME.EXE"},
            Case{"ECHO README.EXE.TXT", "ECHO README.EXE.TXT"},
        }) {
-    EXPECT_EQ(ProgramCommandLine(c.word), c.command) << c.word;
+    const ProgramCommand command = ProgramLinkCommand(c.word, "");
+    EXPECT_EQ(command.line, c.command) << c.word;
+    EXPECT_EQ(command.directory, "") << c.word;
+  }
+}
+
+// A document opened from elsewhere runs the programs beside it in its own folder, named from
+// there; a program of the current directory still comes first and runs where it always did.
+TEST(ProgramLinkCommand, AProgramBesideTheDocumentRunsInTheDocumentsFolder) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.Path() / "book" / "tools");
+  dir.Write("book/clock.bat", "date\n");
+  dir.Write("book/tools/Run.Com", "echo run\n");
+  dir.Write("book/both.bat", "echo book\n");
+  dir.Write("both.bat", "echo here\n");
+  struct Case {
+    std::string_view word;
+    std::string_view command;
+    std::string_view directory;
+  };
+  for (const Case& c : {
+           Case{"CLOCK.BAT ONE", "./clock.bat ONE", "book/"},
+           Case{"TOOLS/RUN.COM -X", "tools/Run.Com -X", "book/"},
+           Case{"OLD/PLACE/CLOCK.BAT", "./clock.bat", "book/"},
+           Case{"BOTH.BAT", "./both.bat", ""},
+           Case{"GAME.EXE", "GAME.EXE", ""},
+       }) {
+    const ProgramCommand command = ProgramLinkCommand(c.word, "book/");
+    EXPECT_EQ(command.line, c.command) << c.word;
+    EXPECT_EQ(command.directory, c.directory) << c.word;
   }
 }
 

@@ -29,5 +29,18 @@ TEST(CommandProcessor, WithoutComspecTheShellRunsIt) {
   EXPECT_EQ(RunThroughShell("true"), -1);
 }
 
+TEST(CommandProcessor, RunsInTheDirectoryGivenAndLeavesOursAlone) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "book");
+  EnvironmentVariable comspec("COMSPEC", std::nullopt);
+  EXPECT_EQ(RunThroughShell("pwd > where", "book/"), 0);
+  EXPECT_EQ(dir.Read("book/where"), (dir.Path() / "book").string() + "\n");
+  EXPECT_EQ(std::filesystem::current_path(), dir.Path());
+  EXPECT_FALSE(dir.Exists("where"));
+  // A folder that has gone since the document was opened: the program does not start.
+  EXPECT_EQ(RunThroughShell("pwd > where", "gone/"), -1);
+  EXPECT_FALSE(dir.Exists("where"));
+}
+
 }  // namespace
 }  // namespace lexi

@@ -1,0 +1,46 @@
+#include "common/document_lookup.hpp"
+
+#include "platform/files.hpp"
+
+namespace lexi {
+
+namespace {
+
+// What follows the name's folder part: after its last "/" or "\", or after a drive letter and
+// ":"; "" when the name has no folder part.
+std::string_view LastPart(std::string_view name) {
+  const std::size_t separator = name.find_last_of("/\\");
+  if (separator != std::string_view::npos) return name.substr(separator + 1);
+  if (name.size() > 2 && name[1] == ':') return name.substr(2);
+  return {};
+}
+
+FoundFile FoundIn(const std::string& directory, std::string_view name) {
+  if (!files::Exists(directory + std::string(name))) return {};
+  return {directory, std::string(name), true};
+}
+
+}  // namespace
+
+std::string DocumentFolder(std::string_view control_name) {
+  const std::size_t slash = control_name.find_last_of('/');
+  if (slash == std::string_view::npos) return {};
+  if (slash == 0) return "/";
+  return files::Resolve(std::string(control_name.substr(0, slash))) + "/";
+}
+
+FoundFile LocateDocumentFile(std::string_view name, std::string_view document_folder) {
+  if (name.empty()) return {};
+  if (FoundFile here = FoundIn("", name); here.found) return here;
+  const std::string folder(document_folder);
+  if (!folder.empty() && name.front() != '/') {
+    if (FoundFile beside = FoundIn(folder, name); beside.found) return beside;
+  }
+  const std::string_view last = LastPart(name);
+  if (!last.empty()) {
+    if (FoundFile beside = FoundIn(folder, last); beside.found) return beside;
+  }
+  return {"", std::string(name), false};
+}
+
+}  // namespace lexi

@@ -1,0 +1,36 @@
+// Where the files a document names are found: its text file, its pictures, its programs and its
+// encoded text file. Names in a control file are relative to the directory the document was made
+// in, which is usually the control file's own; a document opened from elsewhere still finds them
+// beside its control file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lexi {
+
+// A file a document names, as found on disk.
+struct FoundFile {
+  // "" when the file was found relative to the current directory; the document's folder (ending
+  // in "/") when it was found only there.
+  std::string directory;
+  // The name inside `directory` as the document spells it (the file services find it whatever the
+  // case of its letters). When nothing was found: the whole name as the document gives it, so that
+  // opening it fails and the message names it as before.
+  std::string name;
+  bool found = false;
+
+  std::string Path() const { return directory + name; }
+};
+
+// The folder of a control file as it is spelt on disk, ending in "/"; "" for a name without a
+// folder part (the current directory).
+std::string DocumentFolder(std::string_view control_name);
+
+// Looks a file a document names up: relative to the current directory first; when nothing is
+// there, relative to the document's folder (as DocumentFolder gives it); and for a name with a
+// folder part (also a DOS one such as "C:\DOCS\GUIDE.TXT"), its last part in that folder. Every
+// step finds names whatever the case of their letters, as the file services do.
+FoundFile LocateDocumentFile(std::string_view name, std::string_view document_folder);
+
+}  // namespace lexi
