@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/screen_rows.hpp"
 #include "platform/terminal.hpp"
 #include "platform/terminal_look.hpp"
 #include "platform/terminal_picture.hpp"
@@ -78,6 +79,10 @@ int RunInTerminal(const std::function<void(Platform&)>& program) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName());
     return 1;
+  }
+  if (const RowLimit rows = RowLimitFromEnvironment(); !rows.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName(), rows.error.c_str());
+    return 2;
   }
   termios shell_modes{};
   ::tcgetattr(STDIN_FILENO, &shell_modes);
