@@ -67,7 +67,7 @@ inline int ColumnOf(const TextScreen& screen, int row, std::string_view text) {
 
 // The first row (1-based) holding the text, 0 when none does.
 inline int RowOf(const TextScreen& screen, std::string_view text) {
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= screen.Rows(); ++row) {
     if (screen.Row(row).find(text) != std::string::npos) return row;
   }
   return 0;
