@@ -103,7 +103,8 @@ PageNext FirstPage(PageView& view, const PageText& text) {
     return PageNext::kShowPage;
   }
   // In a later section: back to the marker that opens it, as far as the window holds lines.
-  const std::int32_t lowest = std::max(text.end_text_line, text.sections->FirstLine());
+  const std::int32_t held = text.sections != nullptr ? text.sections->FirstLine() : 1;
+  const std::int32_t lowest = std::max(text.end_text_line, held);
   for (std::int32_t line = view.TopOffset; line >= lowest; --line) {
     if (text.IsMarker(line)) {
       view.TopOffset = line;
