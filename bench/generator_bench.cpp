@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "generator/cli.hpp"
+#include "generator/cli_check.hpp"
 #include "generator/generator.hpp"
 #include "platform/virtual_platform.hpp"
 
@@ -172,6 +174,24 @@ void BM_EditorPageKeys(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditorPageKeys)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// lxgen --check on the document: the control file, one pass over the text, the link checks.
+void BM_CheckDocument(benchmark::State& state) {
+  Files();
+  for (auto _ : state) benchmark::DoNotOptimize(lexi::gen::CheckDocument("doc"));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size("doc.txt")));
+}
+BENCHMARK(BM_CheckDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// lxgen --html on the document: one page of every line, with the links as anchors.
+void BM_WebEdition(benchmark::State& state) {
+  Files();
+  for (auto _ : state) {
+    if (lexi::gen::HtmlCommand("doc", "doc-html") != 0) std::abort();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size("doc.txt")));
+}
+BENCHMARK(BM_WebEdition)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -187,10 +187,25 @@ std::string Console::Ask(std::string_view prompt) {
 }
 
 void Console::SetUpColors() {
+  const ColorSettings& settled = platform_.Colors();
   normal_ = ColorPair{15, 0};
+  if (settled.given) {
+    // The user's own colours: nothing to ask.
+    const auto& given = *settled.given;
+    color_monitor_ = settled.terminal_has_colors && !settled.no_color;
+    normal_ = ColorPair{given[0], given[1]};
+    link_ = ColorPair{given[2], given[3]};
+    return;
+  }
+  if (settled.no_color) {
+    color_monitor_ = false;
+    link_ = ColorPair{0, 7};
+    return;
+  }
   Select(ColorPair{14, 0});
   Locate(style_.colour_question_row, 1);
-  color_monitor_ = AskYesNo("Do you have a color monitor");
+  // On a terminal without colours a Y would make link words look like the text.
+  color_monitor_ = settled.terminal_has_colors && AskYesNo("Do you have a color monitor");
   link_ = color_monitor_ ? ColorPair{11, 0} : ColorPair{0, 7};
   for (;;) {
     ClearScreen();

@@ -30,9 +30,22 @@ std::string Quoted(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+std::string ProgramOf(std::string_view link_word) {
+  return std::string(link_word.substr(0, link_word.find(' ')));
+}
+
+}  // namespace
+
+bool ProgramFound(std::string_view link_word) {
+  const std::string program = ProgramOf(link_word);
+  return !program.empty() && files::Exists(program);
+}
+
 std::string ProgramCommandLine(std::string_view link_word) {
   const std::size_t end = link_word.find(' ');
-  const std::string program(link_word.substr(0, end));
+  const std::string program = ProgramOf(link_word);
   const std::string rest(end == std::string_view::npos ? std::string_view{}
                                                        : link_word.substr(end));
   if (program.empty() || !files::Exists(program)) return std::string(link_word);

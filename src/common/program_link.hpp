@@ -12,4 +12,7 @@ namespace lexi {
 // processor runs it from the current directory. The rest of the word is left as it stands.
 std::string ProgramCommandLine(std::string_view link_word);
 
+// True when the program the link word's first word names is found, as ProgramCommandLine finds it.
+bool ProgramFound(std::string_view link_word);
+
 }  // namespace lexi

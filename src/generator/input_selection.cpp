@@ -86,9 +86,13 @@ Entry AskTextFileName(GeneratorState& g) {
   if (answer.empty()) return Entry::kSelectInput;
   // The old document is let go only now that a new name is given: an empty answer goes back to
   // the unsaved-changes question with the old links still there to be saved.
-  g.TextFileName = answer;
-  g.DocumentName = names::ControlForNewText(answer);
-  g.EncodedFileName = names::EncodedForNewText(answer);
+  return OpenNewText(g, answer);
+}
+
+Entry OpenNewText(GeneratorState& g, const std::string& name) {
+  g.TextFileName = name;
+  g.DocumentName = names::ControlForNewText(name);
+  g.EncodedFileName = names::EncodedForNewText(name);
   g.links.clear();
   g.PendingLink.reset();
   g.BackStack.Clear();

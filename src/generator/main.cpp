@@ -1,32 +1,46 @@
 #include <cstdio>
 
-#include "common/command_line.hpp"
+#include <string>
+
+#include "generator/cli.hpp"
 #include "generator/generator.hpp"
 #include "platform/terminal.hpp"
 
 namespace {
 constexpr const char* kUsage =
-    "Usage: lxgen [DOCUMENT[.LXF]]\n"
+    "Usage: lxgen [DOCUMENT[.LXF] | TEXTFILE | FILE.ETF]\n"
+    "       lxgen --check DOCUMENT...\n"
+    "       lxgen --encode DOCUMENT\n"
+    "       lxgen --decode [--force] FILE.ETF\n"
+    "       lxgen --html DOCUMENT [DIRECTORY]\n"
     "Make a Lexitrail hypertext document from a text file: check and reformat\n"
     "the text, mark link words and their destinations, save the control file\n"
     "and the encoded text file, convert an edited encoded text file back.\n"
     "\n"
-    "DOCUMENT names an existing control file; without it, lxgen asks which kind\n"
-    "of file to load.\n"
+    "DOCUMENT names an existing control file; a TEXTFILE (any other extension) is\n"
+    "examined and opened as a new text file; FILE.ETF is converted back into its\n"
+    "document. Without a name, lxgen asks which kind of file to load.\n"
     "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "Commands for scripts (no terminal needed, no questions asked):\n"
+    "  --check     print every problem of each document as FILE:LINE:COLUMN: message\n"
+    "  --encode    write the document's encoded text file (DOCUMENT.ETF)\n"
+    "  --decode    rebuild the text file and the control file from FILE.ETF;\n"
+    "              refused when the text file is newer, unless --force is given\n"
+    "  --html      write a web edition into DIRECTORY (default: the stem + -html)\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "  --          end of the options\n"
+    "\n"
+    "Exit status: 0 when all went well, 1 when problems were found or a step\n"
+    "failed, 2 for a usage error.\n"
     "\n"
     "Environment: COMSPEC (command processor), LXPICTURES (kitty, sixel or\n"
     "symbols). See lxgen(1).\n";
 }  // namespace
 
 int main(int argc, char** argv) {
-  const lexi::CommandLine command_line = lexi::ParseCommandLine(argc, argv, "lxgen", kUsage);
-  if (command_line.early_output) {
-    std::fputs(command_line.early_output->c_str(), stdout);
-    return 0;
-  }
+  std::string document;
+  if (const auto status = lexi::gen::RunCommandLine(argc, argv, kUsage, document)) return *status;
   return lexi::RunInTerminal(
-      [&](lexi::Platform& platform) { lexi::RunGenerator(platform, command_line.document); });
+      [&](lexi::Platform& platform) { lexi::RunGenerator(platform, document); });
 }

@@ -59,13 +59,21 @@ void StartUp(GeneratorState& g) {
   g.console.SetUpColors();
   g.CommandLineText = kStandardCommandLine;
   g.MousePresent = g.platform.MouseReset();
+  g.platform.SetUnsavedChangesCheck([&g] { return g.DocumentChanged; });
 }
 
 Entry StartDocument(GeneratorState& g, const std::string& argument) {
-  std::string name = names::Upper(Trimmed(argument));
+  const std::string typed = Trimmed(argument);
+  std::string name = names::Upper(typed);
   if (name.empty()) return Entry::kSelectInput;
   if (name.find('.') != std::string::npos) {
-    if (!names::EndsWith(name, ".LXF")) return Entry::kSelectInput;
+    // An encoded text file is converted and any other file opened as a new text, as choices 3
+    // and 1 of the menu would with the name typed.
+    if (names::EndsWith(name, ".ETF")) {
+      g.EncodedFileName = typed;
+      return Entry::kConvertEncoded;
+    }
+    if (!names::EndsWith(name, ".LXF")) return OpenNewText(g, typed);
     name.resize(name.size() - 4);
   }
   g.DocumentName = name;

@@ -21,6 +21,8 @@ Entry ListDocuments(GeneratorState& g);
 Entry AskDocumentName(GeneratorState& g);
 Entry ListEncodedFiles(GeneratorState& g);
 Entry AskEncodedName(GeneratorState& g);
+// Takes `name` as the new text file, as choice 1 of the menu does with a typed name.
+Entry OpenNewText(GeneratorState& g, const std::string& name);
 
 // text_examination.cpp
 Entry ExamineText(GeneratorState& g);

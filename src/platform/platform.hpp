@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/color_settings.hpp"
 #include "platform/text_screen.hpp"
 
 namespace lexi {
@@ -125,6 +127,14 @@ class Platform {
   bool MousePointerShown() const { return mouse_shown_; }
   MouseStatus MouseState() const { return mouse_present_ ? mouse_ : MouseStatus{}; }
 
+  // --- Unsaved work. A program that holds work not yet saved says how to tell, so that the
+  // backend never ends it from outside the program's own dialogue (the too-small message).
+  void SetUnsavedChangesCheck(std::function<bool()> check) { unsaved_ = std::move(check); }
+  bool HasUnsavedChanges() const { return unsaved_ && unsaved_(); }
+
+  // --- Colours the terminal or the user settled before the start-up dialogue.
+  const ColorSettings& Colors() const { return colors_; }
+
   // --- Display adapter and pictures.
   // 7 (VGA, colour) where pictures can be shown, 1 (monochrome adapter) where they cannot.
   virtual int DisplayAdapterClass() = 0;
@@ -149,9 +159,12 @@ class Platform {
   void QueueMouse(MouseEvent event) { mouse_events_.push_back(event); }
   bool HasQueuedKey() const { return !keys_.empty(); }
   void SetMouseAvailable(bool available) { mouse_available_ = available; }
+  void SetColors(const ColorSettings& colors) { colors_ = colors; }
 
  private:
   TextScreen screen_;
+  ColorSettings colors_;
+  std::function<bool()> unsaved_;
   std::deque<Key> keys_;
   std::deque<MouseEvent> mouse_events_;
   MouseStatus mouse_;

@@ -1,5 +1,6 @@
 #include "platform/terminal_keys.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -119,6 +120,9 @@ bool TakeSequence(const std::vector<TerminalInput>& burst, std::size_t& i,
                   std::optional<Key>& key) {
   if (!IsPlainChar(burst, i + 1, U'[') && !IsPlainChar(burst, i + 1, U'O')) return false;
   if (i + 2 >= burst.size() || burst[i + 2].is_function_key) return false;  // Alt+[ or Alt+O
+  // Each number saturates: no key has a number this large, and a flood of digits must not
+  // overflow.
+  constexpr int kLargest = 100000;
   int params[2] = {0, 0};
   int which = 0;
   bool foreign = false;
@@ -126,7 +130,7 @@ bool TakeSequence(const std::vector<TerminalInput>& burst, std::size_t& i,
   for (; j < burst.size() && !burst[j].is_function_key; ++j) {
     const char32_t ch = burst[j].ch;
     if (ch >= U'0' && ch <= U'9') {
-      params[which] = params[which] * 10 + static_cast<int>(ch - U'0');
+      params[which] = std::min(params[which] * 10 + static_cast<int>(ch - U'0'), kLargest);
     } else if (ch == U';') {
       which = 1;
     } else if (ch >= 0x20 && ch <= 0x3F) {
@@ -144,6 +148,23 @@ bool TakeSequence(const std::vector<TerminalInput>& burst, std::size_t& i,
   return true;
 }
 
+// The letter an 8-bit terminal's Alt+letter stands for, or 0.
+char MetaLetter(char32_t ch) {
+  if (ch < 0x80 || ch > 0xFF) return 0;
+  const char32_t plain = ch & 0x7F;
+  return IsLetter(plain) ? static_cast<char>(plain) : 0;
+}
+
+// The length of the UTF-8 sequence that starts with this byte (0 when it cannot start one) and the
+// bits it contributes.
+int Utf8Length(unsigned char lead, char32_t& bits) {
+  if (lead < 0x80) return bits = lead, 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return bits = lead & 0x1F, 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return bits = lead & 0x0F, 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return bits = lead & 0x07, 4;
+  return 0;
+}
+
 }  // namespace
 
 std::optional<Key> KeyFromFunctionName(std::string_view name) {
@@ -159,7 +180,7 @@ std::optional<Key> KeyFromChar(char32_t ch) {
   return std::nullopt;
 }
 
-std::vector<Key> DecodeKeys(const std::vector<TerminalInput>& burst) {
+std::vector<Key> DecodeKeys(const std::vector<TerminalInput>& burst, bool eight_bit_meta) {
   std::vector<Key> keys;
   for (std::size_t i = 0; i < burst.size(); ++i) {
     const TerminalInput& input = burst[i];
@@ -180,9 +201,39 @@ std::vector<Key> DecodeKeys(const std::vector<TerminalInput>& burst) {
       ++i;
       continue;
     }
+    if (const char letter = eight_bit_meta ? MetaLetter(input.ch) : 0) {
+      keys.push_back(Key::Extended(scan::AltLetter(letter)));
+      continue;
+    }
     if (auto key = KeyFromChar(input.ch)) keys.push_back(*key);
   }
   return keys;
+}
+
+std::vector<TerminalInput> CharsOfBytes(std::string_view bytes, bool utf8) {
+  std::vector<TerminalInput> chars;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    char32_t ch = 0;
+    const int length = utf8 ? Utf8Length(lead, ch) : 1;
+    bool whole = length > 0 && i + static_cast<std::size_t>(length) <= bytes.size();
+    for (int k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+      whole = (next & 0xC0) == 0x80;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    // Overlong forms and surrogates are no characters.
+    if (whole && length == 3 && (ch < 0x800 || (ch >= 0xD800 && ch <= 0xDFFF))) whole = false;
+    if (whole && length == 4 && (ch < 0x10000 || ch > 0x10FFFF)) whole = false;
+    if (!utf8 || !whole) {
+      chars.push_back(TerminalInput::Char(lead));
+      ++i;
+      continue;
+    }
+    chars.push_back(TerminalInput::Char(ch));
+    i += static_cast<std::size_t>(length);
+  }
+  return chars;
 }
 
 }  // namespace lexi

@@ -30,6 +30,11 @@ std::optional<Key> KeyFromChar(char32_t ch);
 // the letter in one write, so an Esc directly followed by a letter in the same burst is joined.
 // Escape sequences the terminal description lacks arrive as characters: xterm's forms of the
 // cursor keys (Ctrl+PgDn as ESC [ 6 ; 5 ~ and so on) are read here, and unknown ones dropped.
-std::vector<Key> DecodeKeys(const std::vector<TerminalInput>& burst);
+// With eight_bit_meta, a letter with the high bit set (what an 8-bit terminal sends for Alt+letter
+// when Alt does not send Esc) is Alt+letter too.
+std::vector<Key> DecodeKeys(const std::vector<TerminalInput>& burst, bool eight_bit_meta = false);
+// Raw bytes typed before curses took the terminal over, as the characters curses would have
+// delivered: UTF-8 decoded when utf8 is set (an invalid byte stands for itself), else byte by byte.
+std::vector<TerminalInput> CharsOfBytes(std::string_view bytes, bool utf8);
 
 }  // namespace lexi

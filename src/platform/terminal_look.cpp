@@ -41,6 +41,15 @@ CellLook LookOf(std::uint8_t attr, ColorDepth depth) {
   return look;
 }
 
+int DirectColor(int ansi) {
+  // The VGA text palette in ANSI order: black, red, green, brown, blue, magenta, cyan, grey, then
+  // the bright ones.
+  static constexpr int kRgb[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+                                   0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
+                                   0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+  return kRgb[ansi & 15];
+}
+
 int ColorPairOf(int fg, int bg, ColorDepth depth) {
   if (depth == ColorDepth::kSixteen) return 1 + fg + 16 * bg;
   if (depth == ColorDepth::kNone) return 0;

@@ -25,6 +25,10 @@ struct CellLook {
 // The ANSI colour of a PC colour 0..15 (1 blue is ANSI 4, 4 red is ANSI 1, and so on).
 int AnsiColor(int pc_color);
 CellLook LookOf(std::uint8_t attr, ColorDepth depth);
+// The colour a direct-colour terminal takes for an ANSI colour number 0..15: the PC's RGB value
+// as 0xRRGGBB. Such terminals read numbers below 8 as their own ANSI colours, which only black
+// (0) uses.
+int DirectColor(int ansi);
 // The curses colour pair for an ANSI foreground and background: 1 + fg + 16 x bg with sixteen
 // colours. Eight colours have 63 pairs: white on black takes the default pair 0 (the backend
 // sets the default colours to it) and black on black its place 7.

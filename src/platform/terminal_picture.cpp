@@ -32,6 +32,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+constexpr int kLargestNumber = 1000000;
+
 // The numbers of a CSI answer "ESC [ <prefix> n ; n ; ... <final>" starting at pos.
 std::vector<int> CsiNumbers(std::string_view text, std::size_t pos, char final_byte) {
   std::vector<int> numbers;
@@ -40,7 +42,7 @@ std::vector<int> CsiNumbers(std::string_view text, std::size_t pos, char final_b
   for (; pos < text.size(); ++pos) {
     const char c = text[pos];
     if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
+      value = std::min(value * 10 + (c - '0'), kLargestNumber);  // saturates, never overflows
       any = true;
     } else if (c == ';' || c == final_byte) {
       numbers.push_back(any ? value : 0);
@@ -169,7 +171,31 @@ PictureSupport ChooseProtocol(PictureSupport detected, std::string_view forced) 
   return detected;
 }
 
-PictureSupport QueryPictureSupport() {
+std::string WithoutTerminalAnswers(std::string_view bytes) {
+  std::string typed;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\033' && i + 1 < bytes.size() && bytes[i + 1] == '_') {
+      // An application program command (the kitty answer) runs to ESC \ or to the end.
+      const std::size_t end = bytes.find("\033\\", i + 2);
+      if (end == std::string_view::npos) break;
+      i = end + 1;
+      continue;
+    }
+    if (bytes[i] == '\033' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x3F) ++j;
+      // The device attributes and the cell size end in c and t, which no key sequence does.
+      if (j < bytes.size() && (bytes[j] == 'c' || bytes[j] == 't')) {
+        i = j;
+        continue;
+      }
+    }
+    typed.push_back(bytes[i]);
+  }
+  return typed;
+}
+
+PictureSupport QueryPictureSupport(std::string& typed_ahead) {
   const char* forced_env = std::getenv("LXPICTURES");
   const std::string_view forced = forced_env ? forced_env : "";
   if (EqualsIgnoringCase(forced, "symbols")) return ChooseProtocol({}, forced);
@@ -188,6 +214,7 @@ PictureSupport QueryPictureSupport() {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   WriteAll(STDOUT_FILENO, kQuery);
   const std::string answers = ReadAnswers(STDIN_FILENO);
+  typed_ahead = WithoutTerminalAnswers(answers);
   // A late answer would otherwise arrive as typed keys.
   if (!HasDeviceAttributes(answers)) ::tcflush(STDIN_FILENO, TCIFLUSH);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);

@@ -26,9 +26,14 @@ PictureSupport ParseTerminalAnswers(std::string_view answers);
 // what the terminal answered.
 PictureSupport ChooseProtocol(PictureSupport detected, std::string_view forced);
 
+// What was read while waiting for the answers, without the answers: the keys the user typed
+// meanwhile, which must not be lost. Pure, for tests.
+std::string WithoutTerminalAnswers(std::string_view bytes);
+
 // Asks the terminal on standard input/output, with a short timeout. The terminal is left in the
-// modes it was in. LXPICTURES set to "symbols" skips the question.
-PictureSupport QueryPictureSupport();
+// modes it was in. LXPICTURES set to "symbols" skips the question. Keys typed while the answers
+// were awaited go to typed_ahead.
+PictureSupport QueryPictureSupport(std::string& typed_ahead);
 
 struct PictureArea {
   int cols = 0;

@@ -16,6 +16,7 @@
 #include "platform/terminal_keys.hpp"
 #include "platform/terminal_printer.hpp"
 #include "platform/terminal_signals.hpp"
+#include "platform/too_small.hpp"
 
 namespace lexi {
 
@@ -74,12 +75,24 @@ int ApplyButtons(int held, mmask_t state) {
   return held;
 }
 
+constexpr std::uint8_t kCtrlZ = 26;
+
+// Q, Esc, Ctrl+C and the program's other quit keys (Ctrl+Q, Alt+Q).
+bool EndsAtTooSmall(const Key& key) {
+  return key.IsChar('q') || key.IsChar('Q') || key.IsChar(keycode::kEsc) || key.IsChar(3) ||
+         key.IsChar(17) || key == Key::Extended(scan::kAltQ);
+}
+
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(PictureSupport pictures) : pictures_(pictures) {
+TerminalPlatform::TerminalPlatform(PictureSupport pictures, ColorSettings colors)
+    : pictures_(pictures) {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   input_pad_ = newpad(1, 1);
-  SetUpColors();
+  // NO_COLOR asks for no colour at all; colours the user gave by name still count.
+  if (!colors.no_color || colors.given) SetUpColors();
+  colors.terminal_has_colors = depth_ != ColorDepth::kNone;
+  SetColors(colors);
   SetUpKeys();
   SetUpMouse();
   UseRows();
@@ -92,7 +105,13 @@ TerminalPlatform::~TerminalPlatform() {
 
 void TerminalPlatform::SetUpColors() {
   if (!has_colors() || start_color() != OK) return;
-  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+  if (COLORS > 256 && COLOR_PAIRS > 128) {
+    // A direct-colour terminal takes colour numbers as RGB values: give it the PC's.
+    depth_ = ColorDepth::kSixteen;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 16; ++fg)
+        init_extended_pair(ColorPairOf(fg, bg, depth_), DirectColor(fg), DirectColor(bg));
+  } else if (COLORS >= 16 && COLOR_PAIRS > 128) {
     depth_ = ColorDepth::kSixteen;
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 16; ++fg)
@@ -153,12 +172,11 @@ bool TerminalPlatform::TooSmall() const {
 }
 
 void TerminalPlatform::ShowTooSmall() {
-  const std::string message = "Lexitrail needs a terminal of 80 x 25; this one is " +
-                              std::to_string(COLS) + " x " + std::to_string(LINES) +
-                              ". Please enlarge it.";
   erase();
   attrset(A_NORMAL);
-  mvaddnstr(0, 0, message.c_str(), std::max(COLS, 1));
+  int row = 0;
+  for (const std::string& line : TooSmallMessage(COLS, LINES, HasUnsavedChanges()))
+    mvaddstr(row++, 0, line.c_str());
   curs_set(0);
   shown_cursor_mode_ = 0;
   refresh();
@@ -190,6 +208,9 @@ void TerminalPlatform::PlaceCursor() {
   if (visible) move(cursor.row - 1, cursor.col - 1);
   const int mode = visible ? (block ? 2 : 1) : 0;
   if (mode != shown_cursor_mode_) {
+    // tmux's and screen's descriptions have a "very visible" string that does not show a hidden
+    // cursor; the normal one does, so a hidden cursor comes back through it.
+    if (mode == 2 && shown_cursor_mode_ != 1) curs_set(1);
     curs_set(mode);
     shown_cursor_mode_ = mode;
   }
@@ -247,12 +268,15 @@ void TerminalPlatform::Bell() {
 }
 
 int TerminalPlatform::DisplayAdapterClass() {
-  return depth_ == ColorDepth::kNone ? 1 : 7;
+  // NO_COLOR keeps the text plain; a picture is content and still shows where it can.
+  // (COLORS counts only once colours are started.)
+  return has_colors() && tigetnum(const_cast<char*>("colors")) >= 8 ? 7 : 1;
 }
 
 void TerminalPlatform::FetchInput(bool block) {
   for (;;) {
     terminal_signals::ThrowIfPending();
+    if (terminal_signals::TakeStopRequest()) Suspend();
     if (Drain() || !block) return;
     Present();  // after a resize
     WaitForTerminal();
@@ -270,8 +294,8 @@ bool TerminalPlatform::Drain() {
   bool mouse_queued = false;
   bool resized = false;
   wtimeout(input_pad_, 0);
-  wint_t ch = 0;
-  for (int rc; (rc = wget_wch(input_pad_, &ch)) != ERR;) {
+  std::wint_t ch = 0;
+  for (int rc; (rc = ReadInput(ch)) != ERR;) {
     if (rc != KEY_CODE_YES) {
       burst.push_back(TerminalInput::Char(static_cast<char32_t>(ch)));
     } else if (ch == KEY_RESIZE) {
@@ -283,12 +307,38 @@ bool TerminalPlatform::Drain() {
       burst.push_back(TerminalInput::Function(name != nullptr ? name : ""));
     }
   }
+  std::vector<Key> keys = DecodeKeys(burst, !utf8_);
+  // Ctrl+Z, which the raw terminal delivers as a key, suspends as in any other program; the
+  // keys after it are kept for when the program is continued.
+  const auto stop = std::find(keys.begin(), keys.end(), Key::Char(kCtrlZ));
+  if (stop != keys.end()) {
+    keys.erase(stop);
+    Suspend();
+  }
   // Keys typed at the too-small message are dropped: the user cannot see what they would do.
-  if (!picture_ && TooSmall()) return false;
-  const std::vector<Key> keys = DecodeKeys(burst);
+  // Only the keys that end a program end it there, unless work would be lost.
+  if (!picture_ && TooSmall()) {
+    if (std::any_of(keys.begin(), keys.end(), EndsAtTooSmall) && !HasUnsavedChanges())
+      throw ProgramEnd{0, false};
+    return false;
+  }
   for (const Key& key : keys) QueueKey(key);
   // A page taller or shorter than before is drawn anew: the wait returns so that it can be.
   return mouse_queued || !keys.empty() || resized;
+}
+
+int TerminalPlatform::ReadInput(std::wint_t& ch) {
+  if (utf8_) return wget_wch(input_pad_, &ch);
+  // An 8-bit terminal's bytes arrive as they are; the wide reading would wait on a byte the
+  // locale cannot convert (an 8-bit Alt+letter in the C locale) for ever.
+  const int got = wgetch(input_pad_);
+  if (got == ERR) return ERR;
+  ch = static_cast<std::wint_t>(got);
+  return got >= KEY_MIN ? KEY_CODE_YES : OK;
+}
+
+void TerminalPlatform::QueueTypedAhead(std::string_view bytes) {
+  for (const Key& key : DecodeKeys(CharsOfBytes(bytes, utf8_), !utf8_)) QueueKey(key);
 }
 
 bool TerminalPlatform::TakeMouseEvents() {
@@ -350,6 +400,24 @@ void TerminalPlatform::EndPicture() {
 
 std::unique_ptr<PrinterSink> TerminalPlatform::OpenPrinter() {
   return OpenSystemPrinter();
+}
+
+void TerminalPlatform::Suspend() {
+  def_prog_mode();
+  endwin();
+  if (const char* shape = Capability("Se")) WriteToTerminal(shape);  // the user's own cursor
+  terminal_signals::StopForShell();
+  reset_prog_mode();
+  shown_cursor_mode_ = -1;
+  shown_cursor_style_ = -1;
+  // The shell used the screen meanwhile: everything is drawn again.
+  ForgetScreen();
+  too_small_shown_ = false;
+  if (picture_) {
+    DrawPicture();
+  } else {
+    Present();
+  }
 }
 
 void TerminalPlatform::RunCommand(const std::string& command_line) {

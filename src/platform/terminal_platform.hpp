@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@ namespace lexi {
 
 class TerminalPlatform : public Platform {
  public:
-  // Takes over the terminal (curses must be initialised already).
-  explicit TerminalPlatform(PictureSupport pictures);
+  // Takes over the terminal (curses must be initialised already). `colors` holds what the
+  // environment settled; whether the terminal has colours is added here.
+  TerminalPlatform(PictureSupport pictures, ColorSettings colors);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -34,6 +36,8 @@ class TerminalPlatform : public Platform {
   void EndPicture() override;
   std::unique_ptr<PrinterSink> OpenPrinter() override;
   void RunCommand(const std::string& command_line) override;
+  // Queues the keys in bytes typed before curses took the terminal over.
+  void QueueTypedAhead(std::string_view bytes);
 
  protected:
   void FetchInput(bool block) override;
@@ -50,10 +54,14 @@ class TerminalPlatform : public Platform {
   void PlaceCursor();
   void ShapeCursor();
   void ForgetScreen();
+  // One character or function key (KEY_CODE_YES), as wget_wch() reports it; ERR when none.
+  int ReadInput(std::wint_t& ch);
   // Reads everything waiting; true when a key or a mouse event was queued.
   bool Drain();
   bool TakeMouseEvents();
   bool OnResize();  // true when the rows in use changed
+  // Gives the terminal back and stops for the shell (Ctrl+Z); redraws when continued.
+  void Suspend();
   void DrawPicture();
   void WaitForTerminal();
 

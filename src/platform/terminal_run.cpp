@@ -10,12 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/color_settings.hpp"
 #include "platform/screen_rows.hpp"
 #include "platform/terminal.hpp"
 #include "platform/terminal_look.hpp"
 #include "platform/terminal_picture.hpp"
 #include "platform/terminal_platform.hpp"
 #include "platform/terminal_signals.hpp"
+#include "platform/terminal_type.hpp"
 
 namespace lexi {
 
@@ -52,11 +54,13 @@ struct Outcome {
   std::string last_screen;
 };
 
-Outcome RunProgram(const std::function<void(Platform&)>& program, PictureSupport pictures) {
+Outcome RunProgram(const std::function<void(Platform&)>& program, PictureSupport pictures,
+                   const ColorSettings& colors, std::string_view typed_ahead) {
   Outcome outcome;
   std::unique_ptr<TerminalPlatform> platform;
   try {
-    platform = std::make_unique<TerminalPlatform>(pictures);
+    platform = std::make_unique<TerminalPlatform>(pictures, colors);
+    platform->QueueTypedAhead(typed_ahead);
     program(*platform);
   } catch (const ProgramEnd& end) {
     outcome.end = end;
@@ -72,21 +76,46 @@ Outcome RunProgram(const std::function<void(Platform&)>& program, PictureSupport
   return outcome;
 }
 
+// What the environment says about colours. False (after a message) when LXCOLORS is not usable.
+bool ColorsFromEnvironment(ColorSettings& colors) {
+  const char* no_color = std::getenv("NO_COLOR");
+  colors.no_color = no_color != nullptr && *no_color != '\0';
+  const char* given = std::getenv("LXCOLORS");
+  if (given == nullptr || *given == '\0') return true;
+  colors.given = ParseColorList(given);
+  if (colors.given) return true;
+  std::fprintf(stderr,
+               "%s: LXCOLORS=\"%s\" is not four colour numbers F,B,F,B (text, then link words; "
+               "foregrounds 0 to 15, backgrounds 0 to 7, no colour on itself)\n",
+               ProgramName(), given);
+  return false;
+}
+
 }  // namespace
 
 int RunInTerminal(const std::function<void(Platform&)>& program) {
   std::setlocale(LC_ALL, "");
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName());
-    return 1;
-  }
+  ColorSettings colors;
+  if (!ColorsFromEnvironment(colors)) return 2;
   if (const RowLimit rows = RowLimitFromEnvironment(); !rows.error.empty()) {
     std::fprintf(stderr, "%s: %s\n", ProgramName(), rows.error.c_str());
     return 2;
   }
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName());
+    return 1;
+  }
+  std::string unusable;
+  if (!UsableTerminal(unusable)) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"%s\n", ProgramName(),
+                 term ? term : "", unusable.c_str());
+    return 1;
+  }
   termios shell_modes{};
   ::tcgetattr(STDIN_FILENO, &shell_modes);
-  const PictureSupport pictures = QueryPictureSupport();
+  std::string typed_ahead;
+  const PictureSupport pictures = QueryPictureSupport(typed_ahead);
   std::signal(SIGPIPE, SIG_IGN);  // a printer that goes away is a write error, not an ending
 
   SCREEN* screen = newterm(nullptr, stdout, stdin);
@@ -96,14 +125,22 @@ int RunInTerminal(const std::function<void(Platform&)>& program) {
                  term ? term : "");
     return 1;
   }
+  // Without an alternate screen the program's last screen would stay in the shell's.
+  const char* own_screen = tigetstr(const_cast<char*>("smcup"));
+  const bool has_own_screen = own_screen != nullptr && own_screen != reinterpret_cast<char*>(-1);
   terminal_signals::Install(EmergencyReset(), shell_modes);
 
-  const Outcome outcome = RunProgram(program, pictures);
+  const Outcome outcome = RunProgram(program, pictures, colors, typed_ahead);
 
   const char* cursor_style = tigetstr(const_cast<char*>("Se"));
+  const char* clear = tigetstr(const_cast<char*>("clear"));
   endwin();
   if (cursor_style != nullptr && cursor_style != reinterpret_cast<char*>(-1))
     std::fputs(cursor_style, stdout);
+  // The screen is cleared as on leaving a program screen; a last message is printed afresh below.
+  if (!has_own_screen && outcome.signal == 0 && clear != nullptr &&
+      clear != reinterpret_cast<char*>(-1))
+    putp(clear);
   std::fflush(stdout);
   delscreen(screen);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes);

@@ -21,12 +21,14 @@ constexpr std::array kTerminationSignals = {SIGTERM, SIGHUP, SIGINT};
 constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 volatile std::sig_atomic_t g_pending = 0;
+volatile std::sig_atomic_t g_stop_requested = 0;
 int g_wake[2] = {-1, -1};
 char g_reset[512];
 std::size_t g_reset_length = 0;
 struct termios g_shell_modes;
 bool g_installed = false;
 struct sigaction g_previous[kTerminationSignals.size() + kFatalSignals.size()];
+struct sigaction g_previous_stop;
 
 void WriteAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
@@ -56,6 +58,22 @@ extern "C" void OnTermination(int signal) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(g_wake[1], &byte, 1);
   errno = saved_errno;
+}
+
+extern "C" void OnStop(int) {
+  g_stop_requested = 1;
+  const int saved_errno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g_wake[1], &byte, 1);
+  errno = saved_errno;
+}
+
+void InstallStopHandler(struct sigaction* previous) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnStop;
+  action.sa_flags = 0;
+  ::sigaction(SIGTSTP, &action, previous);
 }
 
 extern "C" void OnFatal(int signal) {
@@ -92,6 +110,8 @@ void Install(const std::string& emergency_reset, const termios& shell_modes) {
   action.sa_handler = OnFatal;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (int signal : kFatalSignals) ::sigaction(signal, &action, &g_previous[slot++]);
+  InstallStopHandler(&g_previous_stop);
+  g_stop_requested = 0;
   g_installed = true;
 }
 
@@ -100,6 +120,7 @@ void Uninstall() {
   std::size_t slot = 0;
   for (int signal : kTerminationSignals) ::sigaction(signal, &g_previous[slot++], nullptr);
   for (int signal : kFatalSignals) ::sigaction(signal, &g_previous[slot++], nullptr);
+  ::sigaction(SIGTSTP, &g_previous_stop, nullptr);
   g_installed = false;
 }
 
@@ -114,6 +135,25 @@ int Pending() {
 
 void ThrowIfPending() {
   if (g_pending != 0) throw TerminalSignal{g_pending};
+}
+
+bool TakeStopRequest() {
+  const bool requested = g_stop_requested != 0;
+  g_stop_requested = 0;
+  return requested;
+}
+
+void StopForShell() {
+  // The default action stops the whole group, as a shell's job control expects; the kernel drops
+  // it for an orphaned group, and the program simply goes on.
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::kill(0, SIGTSTP);
+  if (g_installed) InstallStopHandler(nullptr);
+  g_stop_requested = 0;
 }
 
 void DieOf(int signal) {

@@ -2,7 +2,8 @@
 // is noted and wakes the input wait; the backend then ends the program through the normal path,
 // which restores the terminal and lets files being written clean up. A second termination signal
 // and the fatal signals (a crash) cannot wait for that: they write the prepared reset sequence
-// and the saved tty modes straight to the terminal and die of the signal.
+// and the saved tty modes straight to the terminal and die of the signal. A stop from outside
+// (SIGTSTP) is noted the same way, so that the backend gives the terminal back before stopping.
 #pragma once
 
 #include <string>
@@ -29,6 +30,12 @@ int WakeDescriptor();
 int Pending();
 // Throws TerminalSignal when one arrived.
 void ThrowIfPending();
+// Whether a stop was asked for from outside (SIGTSTP) since the last call.
+bool TakeStopRequest();
+// Stops the program's process group as the shell's job control expects (the caller has given
+// the terminal back first) and returns once it is continued. Where no shell can continue it (an
+// orphaned process group) the stop is not made and this returns at once.
+void StopForShell();
 // Ends the process by the signal with its default action (after the terminal was restored).
 [[noreturn]] void DieOf(int signal);
 

@@ -47,6 +47,7 @@ class VirtualPlatform : public Platform {
 
   // --- Machine settings.
   void SetMouseAvailable(bool available) { Platform::SetMouseAvailable(available); }
+  void SetColors(const ColorSettings& colors) { Platform::SetColors(colors); }
   void SetAdapterClass(int adapter_class) { adapter_class_ = adapter_class; }
   // An empty message lets the printer work; otherwise OpenPrinter() throws with it.
   void SetPrinterError(std::string message) { printer_error_ = std::move(message); }

@@ -243,6 +243,46 @@ TEST(ConsoleSetUpColors, FirstQuestionStandsOnTheStyleRow) {
   EXPECT_EQ(g.ColumnOf(22, "Do you have a color monitor (Y/N)? "), 40 - 35 / 2);
 }
 
+TEST(ConsoleSetUpColors, WhatTheTerminalAndTheUserSettledSkipsQuestions) {
+  struct Case {
+    const char* what;
+    ColorSettings settled;
+    std::string_view keys;  // all of them are taken
+    bool color_monitor;
+    ColorPair normal;
+    ColorPair link;
+  };
+  const Case cases[] = {
+      // Only "Is this OK" is asked: a Y to the first question would hide the link words.
+      {"no colours", {false, false, std::nullopt}, "y", false, {15, 0}, {0, 7}},
+      {"NO_COLOR", {true, true, std::nullopt}, "", false, {15, 0}, {0, 7}},
+      {"LXCOLORS", {true, false, std::array{14, 1, 0, 3}}, "", true, {14, 1}, {0, 3}},
+      {"LXCOLORS without colours",
+       {false, false, std::array{7, 0, 0, 7}},
+       "",
+       false,
+       {7, 0},
+       {0, 7}},
+      {"LXCOLORS wins over NO_COLOR",
+       {true, true, std::array{2, 0, 4, 0}},
+       "",
+       false,
+       {2, 0},
+       {4, 0}},
+  };
+  for (const Case& c : cases) {
+    Fixture f(kGeneratorStyle);
+    f.platform.SetColors(c.settled);
+    f.platform.Type(c.keys);
+    f.console.SetUpColors();
+    EXPECT_TRUE(f.platform.ScriptDone()) << c.what;
+    EXPECT_EQ(f.console.ColorMonitor(), c.color_monitor) << c.what;
+    EXPECT_EQ(f.console.NormalColors(), c.normal) << c.what;
+    EXPECT_EQ(f.console.LinkColors(), c.link) << c.what;
+    EXPECT_EQ(f.ColumnOf(22, "Do you have a color monitor"), 0) << c.what;
+  }
+}
+
 TEST(ConsoleReadLine, EditsEchoesAndLimits) {
   Fixture f(kReaderStyle);
   f.console.Locate(25, 1);

@@ -59,14 +59,32 @@ TEST(GeneratorStartUp, CommandLineNamesTheControlFileInAnyCase) {
   }
 }
 
-TEST(GeneratorStartUp, ArgumentWithAnotherExtensionIsDroppedForTheMenu) {
-  TempDir dir;
-  dir.Write("notes.txt", CrLf({"text"}));
-  dir.Write("NOTES.LXF", CrLf({"notes.txt", "1", "0"}));
-  VirtualPlatform platform;
-  AcceptColours(platform);
-  EXPECT_TRUE(RunGen(platform, "notes.txt").exhausted);
-  EXPECT_EQ(ColumnOf(platform.Screen(), 8, "Select file type to load:"), 28);
+// A text file's name opens it as a new text (menu choice 1); an encoded text file's name converts
+// it (menu choice 3): the editor then shows what the file holds.
+TEST(GeneratorStartUp, ArgumentNamesATextFileOrAnEncodedTextFile) {
+  struct Case {
+    const char* argument;
+    const char* first_row;
+    const char* text_after;  // doc.txt afterwards
+  } cases[] = {
+      {"notes.txt", "notes of mine", "old text\r\n"},
+      {"doc.etf", "edited text", "edited text\r\n"},
+      {"DOC.ETF", "edited text", "edited text\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    TempDir dir;
+    dir.Write("notes.txt", CrLf({"notes of mine"}));
+    dir.Write("doc.txt", CrLf({"old text"}));
+    dir.Write("DOC.LXF", CrLf({"doc.txt", "1", "0"}));
+    dir.Write("DOC.ETF", CrLf({"edited text"}));
+    VirtualPlatform platform;
+    AcceptColours(platform);
+    EXPECT_TRUE(RunGen(platform, c.argument).exhausted);
+    EXPECT_EQ(platform.Screen().RowTrimmed(1), c.first_row);
+    EXPECT_EQ(platform.Screen().RowTrimmed(25), kCommandLine);
+    EXPECT_EQ(dir.Read("doc.txt"), c.text_after);
+  }
 }
 
 TEST(GeneratorStartUp, MonochromeAnswerKeepsLinkWordsInReverseVideo) {

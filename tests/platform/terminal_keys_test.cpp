@@ -111,5 +111,64 @@ TEST(TerminalKeys, SequencesTheTerminalDescriptionLacksAreReadInXtermForm) {
   }
 }
 
+TEST(TerminalKeys, HugeNumbersInSequencesNeitherOverflowNorWrapToAKey) {
+  const std::u32string_view sequences[] = {
+      U"\x1b[99999999999~",
+      U"\x1b[6;99999999999~",
+      U"\x1b[4294967302~",  // 2^32 + 6: PgDn if the number wrapped
+      U"\x1b[99999999999;5A",
+  };
+  for (std::u32string_view sequence : sequences)
+    EXPECT_EQ(DecodeKeys(Chars(sequence)), std::vector<Key>{}) << sequence.size();
+  EXPECT_EQ(DecodeKeys(Chars(U"\x1b[00000000000006~")), std::vector{Key::Extended(scan::kPgDn)});
+}
+
+TEST(TerminalKeys, EightBitMetaIsAltLetterWhereAsked) {
+  struct Case {
+    char32_t ch;
+    bool eight_bit_meta;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {U'q' | 0x80, true, {Key::Extended(scan::kAltQ)}},
+      {U'B' | 0x80, true, {Key::Extended(scan::kAltB)}},
+      {U'1' | 0x80, true, {Key::Char(241)}},   // no letter: the character itself, ±
+      {U'q' | 0x80, false, {Key::Char(164)}},  // ñ typed in UTF-8
+      {U'é', false, {Key::Char(130)}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DecodeKeys({C(c.ch)}, c.eight_bit_meta), c.keys) << int(c.ch) << c.eight_bit_meta;
+}
+
+TEST(TerminalKeys, BytesTypedBeforeCursesAsCharacters) {
+  struct Case {
+    std::string_view bytes;
+    bool utf8;
+    std::u32string_view chars;
+  };
+  const Case cases[] = {
+      {"y\x1b[6~", true, U"y\x1b[6~"},
+      {"caf\xc3\xa9", true, U"café"},
+      {"\xe9t\xe9", false, U"\xe9t\xe9"},
+      {"\xc3", true, U"\xc3"},                  // cut off: the byte itself
+      {"\xc3(", true, U"\xc3("},                // no continuation byte
+      {"\xe0\x80\x80", true, U"\xe0\x80\x80"},  // overlong
+      {"\xed\xa0\x80", true, U"\xed\xa0\x80"},  // a surrogate
+      {"\xf0\x9f\x98\x80", true, U"\U0001F600"},
+  };
+  for (const Case& c : cases) {
+    std::u32string got;
+    for (const TerminalInput& input : CharsOfBytes(c.bytes, c.utf8)) {
+      EXPECT_FALSE(input.is_function_key);
+      got += input.ch;
+    }
+    EXPECT_EQ(got, c.chars) << c.bytes;
+  }
+  // Typed ahead, the keys decode as they would have through curses.
+  EXPECT_EQ(
+      DecodeKeys(CharsOfBytes("y\x1bOB\x1b[6;5~", true)),
+      (std::vector{Key::Char('y'), Key::Extended(scan::kDown), Key::Extended(scan::kCtrlPgDn)}));
+}
+
 }  // namespace
 }  // namespace lexi

@@ -12,6 +12,18 @@ TEST(TerminalLook, PcColoursInAnsiOrder) {
   for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(AnsiColor(pc), expected[pc]) << pc;
 }
 
+TEST(TerminalLook, DirectColourTakesThePcPalette) {
+  struct Case {
+    int pc;
+    int rgb;
+  };
+  const Case cases[] = {{0, 0x000000}, {1, 0x0000AA}, {4, 0xAA0000},  {6, 0xAA5500},
+                        {7, 0xAAAAAA}, {8, 0x555555}, {11, 0x55FFFF}, {14, 0xFFFF55}};
+  for (const Case& c : cases) EXPECT_EQ(DirectColor(AnsiColor(c.pc)), c.rgb) << c.pc;
+  // Numbers below 8 are the terminal's own ANSI colours, which only black may use.
+  for (int ansi = 1; ansi < 16; ++ansi) EXPECT_GE(DirectColor(ansi), 8) << ansi;
+}
+
 TEST(TerminalLook, CellsOnEachKindOfTerminal) {
   struct Case {
     const char* what;

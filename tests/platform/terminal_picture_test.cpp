@@ -33,6 +33,30 @@ TEST(PictureSupport, TheTerminalAnswersDecideTheProtocol) {
   }
 }
 
+TEST(PictureSupport, HugeNumbersInAnswersAreNoCellSize) {
+  const PictureSupport support =
+      ParseTerminalAnswers("\033[6;99999999999;4294967306t\033[?62;99999999999;4c");
+  EXPECT_EQ(support.cell_height, 1000000);
+  EXPECT_EQ(support.cell_width, 1000000);
+  EXPECT_EQ(support.protocol, PictureProtocol::kSixel);
+}
+
+TEST(PictureSupport, KeysTypedAmongTheAnswersAreKept) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"answers only", "\033_Gi=31;OK\033\\\033[6;20;10t\033[?62;22c", ""},
+      {"keys around them", "y\033_Gi=31;OK\033\\n\033[6;20;10t\033[B\033[?62;22cq", "yn\033[Bq"},
+      {"cursor and page keys", "\033[6~\033OA\033[?1;2c", "\033[6~\033OA"},
+      {"kitty answer cut off", "a\033_Gi=31;O", "a"},
+      {"alt+letter", "\033x\033[?1;2c", "\033x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutTerminalAnswers(c.bytes), c.typed) << c.what;
+}
+
 TEST(PictureSupport, AForcedChoiceWins) {
   const PictureSupport sixel{PictureProtocol::kSixel, 8, 16};
   EXPECT_EQ(ChooseProtocol(sixel, "kitty").protocol, PictureProtocol::kKitty);

@@ -12,6 +12,7 @@ field (the programs never ask for italics).
 import errno
 import fcntl
 import os
+import re
 import select
 import signal
 import struct
@@ -23,7 +24,6 @@ import pyte
 ROWS, COLS = 25, 80
 # ANSI colour number -> PC colour number (PC 1 blue is ANSI 4, PC 4 red is ANSI 1, ...).
 PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
-SYSCALL_READ, SYSCALL_POLL, SYSCALL_PPOLL, SYSCALL_PSELECT6 = 0, 7, 271, 270
 TIMEOUT = 20.0
 
 
@@ -38,6 +38,84 @@ def source_dir():
 
 def pc_color(ansi):
     return PC_OF_ANSI[ansi & 7] + (ansi & 8)
+
+
+def _syscall_of(pid):
+    """(number, arguments) of the system call the process sleeps in, or None while it runs."""
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return None
+    if len(fields) < 7 or not fields[0].isdigit():
+        return None
+    return int(fields[0]), [int(x, 16) for x in fields[1:7]]
+
+
+def _sleeping_syscall(pid, deadline):
+    """Waits until the process sleeps in one system call and returns it; a call seen unchanged a
+    few times in a row is the one it sleeps in."""
+    seen, same = None, 0
+    while time.monotonic() < deadline:
+        now = _syscall_of(pid)
+        same = same + 1 if now is not None and now == seen else 0
+        seen = now
+        if same >= 5:
+            return now
+        time.sleep(0.002)
+    raise AssertionError("calibration: the helper process did not sleep")
+
+
+_WAITS = None
+
+
+def _input_waits():
+    """How this machine's C library waits for input without a timeout, learnt by watching a
+    helper process wait in the same calls the programs make, so that nothing depends on the
+    processor's system call numbers: {number: (argument index, value meaning "no timeout")} and
+    the number of read(2) (whose first argument is the descriptor)."""
+    global _WAITS
+    if _WAITS is not None:
+        return _WAITS
+    waits = {}
+    read_end, write_end = os.pipe()
+    ready_end, ready_write = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        try:
+            poller = select.poll()
+            poller.register(read_end, select.POLLIN)
+            os.write(ready_write, b"r")
+            os.read(read_end, 1)
+            os.write(ready_write, b"p")
+            poller.poll()  # poll(2) or ppoll(2) with no timeout
+            os.read(read_end, 1)
+            os.write(ready_write, b"s")
+            select.select([read_end], [], [])  # select(2) or pselect6(2) with no timeout
+        finally:
+            os._exit(0)
+    try:
+        deadline = time.monotonic() + TIMEOUT
+        os.read(ready_end, 1)
+        read_number, read_args = _sleeping_syscall(pid, deadline)
+        os.write(write_end, b"x")
+        os.read(ready_end, 1)
+        poll_number, poll_args = _sleeping_syscall(pid, deadline)
+        # poll(2) holds the timeout -1 in its third argument, ppoll(2) a null timespec pointer.
+        waits[poll_number] = (2, poll_args[2])
+        os.write(write_end, b"x")
+        os.read(ready_end, 1)
+        select_number, select_args = _sleeping_syscall(pid, deadline)
+        waits[select_number] = (4, select_args[4])
+        os.write(write_end, b"x")
+    finally:
+        os.waitpid(pid, 0)
+        for fd in (read_end, write_end, ready_end, ready_write):
+            os.close(fd)
+    if read_args[0] != read_end:
+        raise AssertionError("calibration: read(2) not recognised")
+    _WAITS = (read_number, waits)
+    return _WAITS
 
 
 class PcScreen(pyte.Screen):
@@ -140,6 +218,16 @@ class PcStream(pyte.ByteStream):
     events = pyte.ByteStream.events | {"repeat_character", "scroll_up", "scroll_down"}
 
 
+# SGR in the ITU form with colons ("38:2::r:g:b"), which direct-colour terminal descriptions use,
+# and a CSI sequence cut off at the end of a read.
+_COLON_SGR = re.compile(rb"\x1b\[([0-9;]*:[0-9;:]*)m")
+_OPEN_CSI = re.compile(rb"\x1b(\[[0-9;:?]*)?$")
+
+
+def _semicolon_sgr(match):
+    return b"\x1b[" + match.group(1).replace(b"::", b":").replace(b":", b";") + b"m"
+
+
 class Terminal:
     """The program running in an 80 x 25 pseudo-terminal, read back through pyte."""
 
@@ -155,12 +243,14 @@ class Terminal:
         self.screen = PcScreen(cols, rows, self._write)
         self.stream = PcStream(self.screen)
         self.output = bytearray()  # everything the program wrote
+        self._held = b""  # the start of a sequence the next read completes
         self.sent = 0  # bytes typed since the program was last idle
         self.read_base = 0  # the program's read count when it was last idle
         self.write_base = 0  # the program's write count when it was last idle
         self.output_base = 0  # len(output) when it was last idle
         self.status = None
         self.pid = os.fork()
+        self.watch = self.pid  # the process whose reading and sleeping tell when it is idle
         if self.pid == 0:
             try:
                 os.setsid()
@@ -220,14 +310,19 @@ class Terminal:
             if not chunk:
                 return got
             self.output += chunk
-            self.stream.feed(chunk)
+            # pyte reads SGR parameters separated by semicolons only.
+            data = self._held + chunk
+            open_csi = _OPEN_CSI.search(data)
+            self._held = data[open_csi.start():] if open_csi else b""
+            data = data[:open_csi.start()] if open_csi else data
+            self.stream.feed(_COLON_SGR.sub(_semicolon_sgr, data))
             got = True
 
     def _io_counts(self):
         """(bytes read, bytes written) by the program so far, files included."""
         counts = {}
         try:
-            with open("/proc/%d/io" % self.pid) as f:
+            with open("/proc/%d/io" % self.watch) as f:
                 for line in f:
                     key, _, value = line.partition(":")
                     counts[key] = int(value)
@@ -253,21 +348,17 @@ class Terminal:
 
     def _blocked_on_input(self):
         """The program sleeps reading its terminal: read(0) or a poll without timeout."""
-        try:
-            with open("/proc/%d/syscall" % self.pid) as f:
-                fields = f.read().split()
-        except OSError:
+        call = _syscall_of(self.watch)
+        if call is None:
             return False
-        if not fields or fields[0] == "running":
-            return False
-        number = int(fields[0])
-        args = [int(x, 16) for x in fields[1:7]]
-        if number == SYSCALL_READ:
+        number, args = call
+        read_number, waits = _input_waits()
+        if number == read_number:
             return args[0] == 0
-        if number == SYSCALL_POLL:
-            return args[2] in (0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF)
-        if number in (SYSCALL_PPOLL, SYSCALL_PSELECT6):
-            return args[2] == 0 if number == SYSCALL_PPOLL else args[4] == 0
+        if number in waits:
+            index, no_timeout = waits[number]
+            # A timeout of -1 may be seen as a 32-bit or a sign-extended 64-bit value.
+            return args[index] & 0xFFFFFFFF == no_timeout & 0xFFFFFFFF
         return False
 
     def exited(self):
@@ -309,6 +400,11 @@ class Terminal:
         return self.status
 
     def kill(self):
+        if self.watch != self.pid:
+            try:
+                os.kill(self.watch, signal.SIGKILL)
+            except OSError:
+                pass
         if not self.exited():
             os.kill(self.pid, signal.SIGKILL)
             os.waitpid(self.pid, 0)
@@ -348,6 +444,12 @@ class Terminal:
         fg = int(char.fg) if char.fg.isdigit() else 7
         bg = int(char.bg) if char.bg.isdigit() else 0
         return pc_color(fg), pc_color(bg), char.italics, char.reverse
+
+    def raw_colors(self, row, col):
+        """(foreground, background) of a cell as the terminal got them: an ANSI colour number, or
+        "rgb(r,g,b)" for a direct colour."""
+        char = self.screen.buffer[row - 1][col - 1]
+        return char.fg, char.bg
 
     def bold(self, row, col):
         return self.screen.buffer[row - 1][col - 1].bold

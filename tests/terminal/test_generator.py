@@ -134,6 +134,32 @@ class Generator(unittest.TestCase):
         self.assertIn(b"No Lexitrail files found. Program aborting.\r\n",
                       t.output_after_restore())
 
+    def test_with_unsaved_changes_the_too_small_message_asks_to_enlarge_first(self):
+        self.write("notes.txt", crlf(document_lines(b"See the chapter on printers.")))
+        t = self.start(LXGEN)
+        for key in ("y", "y", "1", "notes.txt\r"):
+            t.send(key)
+        t.resize(20, 70)
+        self.assertIn("press Q to quit.", t.row(2))
+        # A link marked: the document now holds work that is not saved.
+        t.resize(25, 80)
+        self.send_all(t, DOWN * 2 + RIGHT * 10)
+        t.send("m")
+        t.send("\r")
+        t.send(PGDN)
+        self.send_all(t, DOWN * 13)
+        t.send("m")
+        self.assert_link_word(t, 3, 11, 11)
+        t.resize(20, 70)
+        self.assertEqual(t.row(1) + " " + t.row(2),
+                         "Lexitrail needs a terminal of 80 x 25; this one is 70 x 20. "
+                         "Please enlarge it first: there are unsaved changes.")
+        t.send("q")
+        self.assertFalse(t.exited())
+        t.resize(25, 80)
+        self.assert_link_word(t, 3, 11, 11)
+        self.assert_command_line(t)
+
     def test_declining_the_rewrite_leaves_the_file_untouched(self):
         self.write("draft.txt", b"one\ttwo\r\n")
         t = self.start(LXGEN)

@@ -12,25 +12,26 @@ import lexiterm  # noqa: E402
 
 
 class Picture(unittest.TestCase):
-    def start(self, pictures=None):
+    def start(self, pictures=None, env=None):
         work = tempfile.mkdtemp(prefix="lexiterm-")
         self.addCleanup(shutil.rmtree, work, True)
         examples = os.path.join(lexiterm.source_dir(), "examples")
         for name in os.listdir(examples):
             if name.upper().endswith((".LXF", ".TXT", ".PCX")):
                 shutil.copy(os.path.join(examples, name), work)
-        env = {"LXPICTURES": pictures} if pictures else {}
+        env = dict(env or {}, **({"LXPICTURES": pictures} if pictures else {}))
         t = lexiterm.Terminal([os.path.join(lexiterm.build_dir(), "lxread"), "GUIDE"], work, env)
         self.addCleanup(t.kill)
         t.wait_idle()
-        t.send("y")
-        start = len(t.output)
-        t.send("y")
+        if "NO_COLOR" not in env:
+            t.send("y")
+            start = len(t.output)
+            t.send("y")
+            # On its pages the reader's cursor is a block (DECSCUSR 2); the questions had the
+            # PC's default underline.
+            self.assertIn(b"\x1b[2 q", t.output[start:])
+            self.assertNotIn(b"\x1b[2 q", t.output[:start])
         self.assertFalse(t.exited(), "lxread did not start")
-        # On its pages the reader's cursor is a block (DECSCUSR 2); the questions had the PC's
-        # default underline.
-        self.assertIn(b"\x1b[2 q", t.output[start:])
-        self.assertNotIn(b"\x1b[2 q", t.output[:start])
         # From the contents page to the page of the picture link, then onto the link.
         row = next(r for r in range(1, 25) if "A picture" in t.row(r))
         t.click(row, t.row(row).index("A picture") + 1)
@@ -50,6 +51,14 @@ class Picture(unittest.TestCase):
         t.send("x")  # ends the picture and is not taken as a command
         self.assertEqual(t.cells(), page)
         self.assertTrue(t.cursor()[2])
+
+    def test_no_color_keeps_the_text_plain_but_still_shows_pictures(self):
+        t, row, col = self.start(env={"NO_COLOR": "1"})
+        t.click(row, col)
+        self.assertNotIn("necessary display card", t.dump())
+        self.assertTrue(any(t.text(r, 60, 8).strip() for r in range(1, 26)), t.dump())
+        t.send("x")
+        self.assertIn("PICTURE.PCX", t.row(row), t.dump())
 
     def test_forced_protocols(self):
         cases = [("sixel", b"\x1b[?80h", b"\x1bP", None),

@@ -1,5 +1,5 @@
-"""A resize redraws the current screen; a terminal smaller than 80 x 25 shows one clear line
-until it is large enough again."""
+"""A resize redraws the current screen; a terminal smaller than 80 x 25 shows a message in whole
+words until it is large enough again, or until Q ends the program."""
 
 import os
 import shutil
@@ -10,7 +10,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lexiterm  # noqa: E402
 
-TOO_SMALL = "Lexitrail needs a terminal of 80 x 25; this one is %d x %d. Please enlarge it."
+TOO_SMALL = ("Lexitrail needs a terminal of 80 x 25; this one is %d x %d. "
+             "Please enlarge it, or press Q to quit.")
 
 
 class Resize(unittest.TestCase):
@@ -38,14 +39,35 @@ class Resize(unittest.TestCase):
     def test_too_small_shows_one_line_and_ignores_keys_until_enlarged(self):
         t = self.term
         t.resize(20, 79)
-        self.assertEqual(t.row(1), (TOO_SMALL % (79, 20))[:79])
-        self.assertEqual([t.row(r) for r in range(2, 21)], [""] * 19)
+        self.assertEqual(t.row(1) + " " + t.row(2), TOO_SMALL % (79, 20))
+        self.assertEqual(t.row(1)[-9:], "large it,")  # broken at a blank
+        self.assertEqual([t.row(r) for r in range(3, 21)], [""] * 18)
         t.send("y")  # not seen: the question cannot be read
         t.resize(25, 80)
         self.assertEqual(t.text(1, 32, 17), "╔═══════════════╗")
         self.assertIn("Do you have a color monitor (Y/N)?", t.row(25))
         t.send("y")
         self.assertEqual(t.text(5, 27, 28), "Normal text looks like this.")
+
+    def test_a_narrow_terminal_gets_a_shorter_message_in_whole_words(self):
+        t = self.term
+        t.resize(1, 40)
+        self.assertEqual(t.row(1), "Enlarge to 80 x 25 or press Q")
+        t.resize(3, 12)
+        self.assertEqual([t.row(r) for r in (1, 2, 3)], ["Enlarge to", "80 x 25 or", "press Q"])
+
+    def test_q_esc_or_ctrl_c_at_the_message_ends_the_reader(self):
+        for key in ("q", "\x1b", "\x03"):
+            with self.subTest(key=repr(key)):
+                t = lexiterm.Terminal([os.path.join(lexiterm.build_dir(), "lxread")], self.dir)
+                self.addCleanup(t.kill)
+                t.wait_idle()
+                t.resize(20, 60)
+                t.send(key)
+                status = t.wait_exit()
+                self.assertTrue(os.WIFEXITED(status), status)
+                self.assertEqual(os.WEXITSTATUS(status), 0)
+                self.assertEqual(t.modes(), t.shell_modes)
 
     def test_too_few_rows(self):
         t = self.term

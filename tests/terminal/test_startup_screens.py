@@ -84,7 +84,8 @@ class StartupScreens(unittest.TestCase):
 
 
 class OtherTerminals(unittest.TestCase):
-    """Eight colours show the bright ones as bold; no colours show light backgrounds reversed."""
+    """Eight colours show the bright ones as bold; no colours show light backgrounds reversed.
+    Direct colour shows the PC's own colours."""
 
     def test_sample_lines(self):
         cases = [
@@ -93,9 +94,9 @@ class OtherTerminals(unittest.TestCase):
             ("xterm", "y", (7, 28), (3, 0, True, False)),
             ("xterm", "y", (5, 27), (7, 0, True, False)),
             ("xterm", "n", (7, 28), (0, 7, False, False)),
-            ("vt100", "n", (7, 28), (7, 0, False, True)),
-            ("vt100", "n", (5, 27), (7, 0, True, False)),
-            ("vt100", "y", (7, 28), (7, 0, True, False)),
+            # Without colours the colour monitor question is not asked: the answer is N.
+            ("vt100", "", (7, 28), (7, 0, False, True)),
+            ("vt100", "", (5, 27), (7, 0, True, False)),
         ]
         for term_name, answer, (row, col), expected in cases:
             with self.subTest(term=term_name, answer=answer, cell=(row, col)):
@@ -105,7 +106,8 @@ class OtherTerminals(unittest.TestCase):
                                       {"TERM": term_name})
                 self.addCleanup(t.kill)
                 t.wait_idle()
-                t.send(answer)
+                if answer:
+                    t.send(answer)
                 self.assertEqual(t.text(7, 28, 26), "Link words look like this.")
                 fg, bg, _, reverse = t.colors(row, col)
                 self.assertEqual((fg, bg, t.bold(row, col), reverse), expected)

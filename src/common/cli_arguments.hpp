@@ -1,0 +1,46 @@
+// The command line in GNU style for the commands that run without a terminal: long options
+// (and -h for --help), operands in any order among them, "--" ending the options.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexi {
+class TextScreen;
+}
+
+namespace lexi::cli {
+
+// Exit statuses of the commands.
+inline constexpr int kSuccess = 0;
+inline constexpr int kProblems = 1;  // problems found, or a step failed
+inline constexpr int kUsage = 2;
+
+struct Arguments {
+  std::vector<std::string> options;  // long forms, in the order given; "-h" reads as "--help"
+  std::vector<std::string> operands;
+  bool options_ended = false;  // "--" was given
+  std::string error;           // a usage error, empty when there is none
+
+  bool Has(std::string_view option) const;
+  // The operands joined by blanks: the document name the full-screen program is given.
+  std::string JoinedOperands() const;
+};
+
+// Splits argv[1..] into options and operands. An option that is not among `known` (each given as
+// "--name") is a usage error.
+Arguments Parse(int argc, const char* const* argv, std::initializer_list<std::string_view> known);
+
+// Writes "PROGRAM: MESSAGE", then the usage, to the error output; returns kUsage.
+int UsageError(std::string_view program, std::string_view message, std::string_view usage);
+
+// Writes "PROGRAM: MESSAGE" to the error output.
+void Complain(std::string_view program, std::string_view message);
+
+// What a screen nobody sees says, as one line for the error output: its rows without the blank
+// ones, without the notes that only ask for patience or a key, in UTF-8.
+std::string ScreenMessage(const TextScreen& screen);
+
+}  // namespace lexi::cli

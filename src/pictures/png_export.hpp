@@ -1,0 +1,19 @@
+// A picture link's picture as a PNG file, for the web edition: decoded exactly as the reader shows
+// it (the mode of its kind, its palette, the same decoders), then written as the visible screen of
+// that mode in RGB.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace lexi::pictures {
+
+// The picture as the reader's screen would show it; an empty image (0 x 0) when it cannot be
+// opened.
+RgbImage RenderPicture(const std::string& pcx_name);
+
+// Writes the image as an 8-bit RGB PNG. Throws files::FileError when the file cannot be written.
+void WritePng(const RgbImage& image, const std::string& png_name);
+
+}  // namespace lexi::pictures

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "common/document.hpp"
+#include "generator/cli_check.hpp"
+#include "support/pcx_writer.hpp"
+#include "support/temp_dir.hpp"
+
+namespace lexi::testing {
+namespace {
+
+// A small document that keeps every rule: a link, a picture link, a program link, and a section
+// after the end marker reached by a link.
+struct Doc {
+  std::vector<std::string> text = {
+      "See the chapter here.",   // link 1: "chapter", to line 3
+      "Picture PIC.PCX shown.",  // link 2: the picture
+      "Destination line.",       // link 4: "Destination", to line 6 in the section
+      "Run TOOL.EXE now.",       // link 3: a program link (it leads to its own line)
+      "***END TEXT SECTION***", "Section text.",
+  };
+  LinkTable links = {{1, 9, 15, 2}, {2, 9, 15, 0}, {4, 5, 12, 3}, {3, 1, 11, 5}};
+  std::int32_t line_count = 6;
+};
+
+void WriteDoc(const TempDir& dir, const Doc& doc) {
+  std::string text;
+  for (const std::string& line : doc.text) text += line + "\r\n";
+  dir.Write("doc.txt", text);
+  dir.Write("DOC.LXF", FormatControlFile({"doc.txt", doc.line_count, doc.links}));
+  dir.Write("PIC.PCX", PlanarPcx(PatternImage(64, 40, 16), {}));
+  dir.Write("TOOL.EXE", "#!/bin/sh\n");
+}
+
+std::vector<std::string> Checked(const std::string& document) {
+  std::vector<std::string> shown;
+  for (const gen::Problem& problem : gen::CheckDocument(document)) {
+    shown.push_back(gen::FormatProblem(problem));
+  }
+  return shown;
+}
+
+TEST(CheckCommand, CleanDocumentHasNoProblemInAnySpellingOfItsName) {
+  for (const char* name : {"doc", "DOC", "DOC.LXF", "doc.lxf"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    WriteDoc(dir, Doc{});
+    EXPECT_EQ(Checked(name), std::vector<std::string>{});
+  }
+}
+
+void Rewrite(const TempDir& dir, const std::string& name, std::string_view from,
+             std::string_view to) {
+  std::string bytes = dir.Read(name);
+  bytes.replace(bytes.find(from), from.size(), to);
+  dir.Write(name, bytes);
+}
+
+TEST(CheckCommand, EachProblemIsNamedWhereItLies) {
+  struct Case {
+    const char* what;
+    std::function<void(Doc&)> change;
+    std::function<void(const TempDir&)> after;  // changes to the written files
+    std::vector<std::string> expected;
+  };
+  auto no_files = [](const TempDir&) {};
+  auto no_change = [](Doc&) {};
+  const Case cases[] = {
+      {"text file missing",
+       no_change,
+       [](const TempDir& dir) { std::filesystem::remove(dir.Path() / "doc.txt"); },
+       {"DOC.LXF:1:1: text file doc.txt is missing"}},
+      {"line count differs",
+       [](Doc& d) { d.text.pop_back(); },
+       no_files,
+       {"DOC.LXF:2:1: the text file has 5 lines, the control file says 6",
+        "doc.txt:5:1: section reached by no link"}},
+      {"link beyond the last line",
+       [](Doc& d) {
+         d.links.push_back({9, 1, 2, 0});
+       },
+       no_files,
+       {"DOC.LXF:20:1: link 5 lies outside the text"}},
+      {"link past column 79",
+       [](Doc& d) {
+         d.links.push_back({6, 1, 80, 0});
+       },
+       no_files,
+       {"DOC.LXF:20:1: link 5 lies outside the text"}},
+      {"destination beyond the text",
+       [](Doc& d) {
+         d.links.push_back({6, 1, 2, 6});
+       },
+       no_files,
+       {"DOC.LXF:20:1: link 5 lies outside the text"}},
+      {"link past its line's end",
+       [](Doc& d) {
+         d.links.push_back({6, 10, 30, 0});
+       },
+       no_files,
+       {"doc.txt:6:10: link 5 ends past the end of its line"}},
+      {"overlapping links",
+       [](Doc& d) {
+         d.links.push_back({1, 12, 18, 0});
+       },
+       no_files,
+       {"doc.txt:1:12: link 5 overlaps link 1"}},
+      {"duplicate links",
+       [](Doc& d) {
+         d.links.push_back({1, 9, 15, 0});
+       },
+       no_files,
+       {"doc.txt:1:9: link 5 duplicates link 1"}},
+      {"picture missing",
+       no_change,
+       [](const TempDir& dir) { std::filesystem::remove(dir.Path() / "PIC.PCX"); },
+       {"doc.txt:2:9: link 2: picture PIC.PCX not found"}},
+      {"picture damaged",
+       no_change,
+       [](const TempDir& dir) { dir.Write("PIC.PCX", "no"); },
+       {"doc.txt:2:9: link 2: picture PIC.PCX cannot be shown"}},
+      {"program missing",
+       no_change,
+       [](const TempDir& dir) { std::filesystem::remove(dir.Path() / "TOOL.EXE"); },
+       {"doc.txt:4:5: link 3: program TOOL.EXE not found"}},
+      {"tab in a line",
+       [](Doc& d) { d.text[5] = "Section\ttext."; },
+       no_files,
+       {"doc.txt:6:8: tab character"}},
+      {"control character",
+       [](Doc& d) { d.text[5] = "Sec\x1btion"; },
+       no_files,
+       {"doc.txt:6:4: control character 27"}},
+      {"long line",
+       [](Doc& d) { d.text[5] = std::string(85, 'x'); },
+       no_files,
+       {"doc.txt:6:80: line longer than 79 characters (85)"}},
+      {"line ended by LF alone",
+       no_change,
+       [](const TempDir& dir) {
+         Rewrite(dir, "doc.txt", "Destination line.\r\n", "Destination line.\n");
+       },
+       {"doc.txt:3:18: line does not end in CR LF"}},
+      {"last line without a line end",
+       no_change,
+       [](const TempDir& dir) { Rewrite(dir, "doc.txt", "Section text.\r\n", "Section text."); },
+       {"doc.txt:6:14: line does not end in CR LF"}},
+      {"unreached section",
+       [](Doc& d) { d.links.pop_back(); },
+       no_files,
+       {"doc.txt:5:1: section reached by no link"}},
+      {"encoded file older than the text",
+       no_change,
+       [](const TempDir& dir) {
+         dir.Write("DOC.ETF", dir.Read("doc.txt"));
+         std::filesystem::last_write_time(
+             dir.Path() / "DOC.ETF",
+             std::filesystem::last_write_time(dir.Path() / "doc.txt") - std::chrono::hours(1));
+       },
+       {"DOC.ETF:1:1: the encoded text file is older than the text file"}},
+      {"damaged number",
+       no_change,
+       [](const TempDir& dir) { Rewrite(dir, "DOC.LXF", "\r\n9\r\n", "\r\n9x\r\n"); },
+       {"DOC.LXF:5:1: damaged number '9x'"}},
+      {"more than 2000 links",
+       no_change,
+       [](const TempDir& dir) { Rewrite(dir, "DOC.LXF", "\r\n6\r\n4\r\n", "\r\n6\r\n2001\r\n"); },
+       {"DOC.LXF:3:1: 2001 links, more than the 2000 a document can hold",
+        "DOC.LXF:19:1: the control file ends before the end of link 5"}},
+      {"control file cut short",
+       no_change,
+       [](const TempDir& dir) { Rewrite(dir, "DOC.LXF", "3\r\n1\r\n11\r\n5\r\n", "3\r\n1\r\n"); },
+       {"DOC.LXF:17:1: the control file ends before the end of link 4",
+        "doc.txt:5:1: section reached by no link"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Doc doc;
+    c.change(doc);
+    WriteDoc(dir, doc);
+    c.after(dir);
+    EXPECT_EQ(Checked("doc"), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace lexi::testing

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "common/document.hpp"
+#include "generator/cli.hpp"
+#include "generator_harness.hpp"
+
+namespace lexi::testing {
+namespace {
+
+// A document whose links stand in the order of their start marks (so that a conversion numbers
+// them the same), with a link word at the start of a destination line and two links meeting.
+const std::vector<std::string> kText = {
+    "First line with a word.", "Second line",    "Third: one two",
+    "\xB0 fourth \x82t\xE9",   "Fifth and last",
+};
+const LinkTable kLinks = {{1, 19, 22, 3}, {3, 8, 10, 0}, {3, 11, 14, 4}, {4, 1, 1, 2}};
+
+void WriteDoc(const TempDir& dir) {
+  std::string text;
+  for (const std::string& line : kText) text += line + "\r\n";
+  dir.Write("doc.txt", text);
+  dir.Write("DOC.LXF", FormatControlFile({"doc.txt", 5, kLinks}));
+}
+
+// What the editor writes with D and Y on the document.
+std::string EditorEncodedFile() {
+  TempDir dir;
+  WriteDoc(dir);
+  VirtualPlatform platform;
+  AcceptColours(platform).Type("dy");
+  EXPECT_TRUE(RunGen(platform, "doc").exhausted);
+  return dir.Read("DOC.ETF");
+}
+
+TEST(EncodeCommand, WritesWhatTheEditorWrites) {
+  const std::string expected = EditorEncodedFile();
+  ASSERT_NE(expected.find('\x01'), std::string::npos);
+  TempDir dir;
+  WriteDoc(dir);
+  EXPECT_EQ(gen::EncodeCommand("doc"), 0);
+  EXPECT_EQ(dir.Read("DOC.ETF"), expected);
+}
+
+TEST(EncodeCommand, FailsWithoutLeavingAFile) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> change;
+  } cases[] = {
+      {"no control file",
+       [](const TempDir& dir) { std::filesystem::remove(dir.Path() / "DOC.LXF"); }},
+      {"text shorter than the control file says",
+       [](const TempDir& dir) { dir.Write("doc.txt", CrLf({"only one line"})); }},
+      {"damaged control file",
+       [](const TempDir& dir) {
+         dir.Write("DOC.LXF", CrLf({"doc.txt", "5", "1", "1", "x"}));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteDoc(dir);
+    c.change(dir);
+    EXPECT_EQ(gen::EncodeCommand("doc"), 1);
+    EXPECT_FALSE(dir.Exists("DOC.ETF"));
+  }
+}
+
+// The encoded file back to the text and the control file, as menu choice 3 does it.
+TEST(DecodeCommand, RebuildsTheDocumentAsTheMenuConversionDoes) {
+  const std::string encoded = EditorEncodedFile();
+  // The editor's conversion of an edited file.
+  std::string edited = encoded;
+  edited.replace(edited.find("Fifth"), 5, "Last ");
+  std::string editor_text, editor_control;
+  {
+    TempDir dir;
+    WriteDoc(dir);
+    dir.Write("DOC.ETF", edited);
+    VirtualPlatform platform;
+    AcceptColours(platform).Type("3").Type("DOC.ETF\r");
+    EXPECT_TRUE(RunGen(platform).exhausted);
+    editor_text = dir.Read("doc.txt");
+    editor_control = dir.Read("DOC.LXF");
+  }
+  ASSERT_NE(editor_text.find("Last  and last"), std::string::npos);
+  TempDir dir;
+  WriteDoc(dir);
+  const std::string original_text = dir.Read("doc.txt");
+  const std::string original_control = dir.Read("DOC.LXF");
+  // Unchanged, the round trip gives the document back byte for byte.
+  dir.Write("DOC.ETF", encoded);
+  EXPECT_EQ(gen::DecodeCommand("DOC.ETF", false), 0);
+  EXPECT_EQ(dir.Read("doc.txt"), original_text);
+  EXPECT_EQ(dir.Read("DOC.LXF"), original_control);
+  dir.Write("DOC.ETF", edited);
+  EXPECT_EQ(gen::DecodeCommand("doc.etf", false), 0);
+  EXPECT_EQ(dir.Read("doc.txt"), editor_text);
+  EXPECT_EQ(dir.Read("DOC.LXF"), editor_control);
+}
+
+TEST(DecodeCommand, NewerTextIsRefusedUnlessForced) {
+  TempDir dir;
+  WriteDoc(dir);
+  dir.Write("DOC.ETF", CrLf({"a", "b"}));
+  const auto text_time = std::filesystem::last_write_time(dir.Path() / "doc.txt");
+  std::filesystem::last_write_time(dir.Path() / "DOC.ETF", text_time - std::chrono::hours(1));
+  const std::string text = dir.Read("doc.txt");
+  EXPECT_EQ(gen::DecodeCommand("DOC.ETF", false), 1);
+  EXPECT_EQ(dir.Read("doc.txt"), text);
+  EXPECT_EQ(gen::DecodeCommand("DOC.ETF", true), 0);
+  EXPECT_EQ(dir.Read("doc.txt"), CrLf({"a", "b"}));
+  EXPECT_EQ(dir.Read("DOC.LXF"), CrLf({"doc.txt", "2", "0"}));
+}
+
+TEST(DecodeCommand, DamagedOrOrphanEncodedFileChangesNothing) {
+  struct Case {
+    const char* what;
+    bool control_file;
+    std::string encoded;
+  } cases[] = {
+      {"start mark without end", true, CrLf({"ok", "bad \x01\x84\x83"})},
+      {"line too long after the marks are gone", true, CrLf({std::string(80, 'x')})},
+      {"no control file", false, CrLf({"text"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteDoc(dir);
+    if (!c.control_file) std::filesystem::remove(dir.Path() / "DOC.LXF");
+    dir.Write("DOC.ETF", c.encoded);
+    const std::string text = dir.Read("doc.txt");
+    EXPECT_EQ(gen::DecodeCommand("DOC.ETF", true), 1);
+    EXPECT_EQ(dir.Read("doc.txt"), text);
+    EXPECT_EQ(dir.Exists("DOC.LXF"), c.control_file);
+    if (c.control_file) {
+      EXPECT_EQ(dir.Read("DOC.LXF"), FormatControlFile({"doc.txt", 5, kLinks}));
+    }
+  }
+}
+
+TEST(GeneratorCommandLine, OptionsOperandsAndExitStatus) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::optional<int> status;  // nothing: the full-screen program starts
+    std::string document;
+  } cases[] = {
+      {{}, std::nullopt, ""},
+      {{"doc"}, std::nullopt, "doc"},
+      {{"my", "doc"}, std::nullopt, "my doc"},
+      {{"--", "--check"}, std::nullopt, "--check"},
+      {{"--help"}, 0, ""},
+      {{"-h"}, 0, ""},
+      {{"--version"}, 0, ""},
+      {{"--bogus"}, 2, ""},
+      {{"-x", "doc"}, 2, ""},
+      {{"--check"}, 2, ""},
+      {{"--encode", "a", "b"}, 2, ""},
+      {{"--check", "--encode", "doc"}, 2, ""},
+      {{"--force", "doc"}, 2, ""},
+      {{"--html", "doc", "dir", "more"}, 2, ""},
+      {{"--check", "missing"}, 1, ""},
+      {{"--check", "doc"}, 0, ""},
+      {{"doc", "--check"}, 0, ""},
+      {{"--check", "doc", "missing"}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"lxgen"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(argv.size() > 1 ? argv[1] : "(none)");
+    TempDir dir;
+    WriteDoc(dir);
+    std::string document = "unset";
+    const auto status =
+        gen::RunCommandLine(static_cast<int>(argv.size()), argv.data(), "usage\n", document);
+    EXPECT_EQ(status, c.status);
+    if (!c.status) {
+      EXPECT_EQ(document, c.document);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lexi::testing
