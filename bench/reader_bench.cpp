@@ -9,7 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/virtual_platform.hpp"
 #include "reader/document_text.hpp"
+#include "reader/page_display.hpp"
+#include "reader/reader_state.hpp"
 #include "reader/text_search.hpp"
 
 namespace {
@@ -96,6 +99,82 @@ void BM_SearchWholeText(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * Text().bytes);
 }
 BENCHMARK(BM_SearchWholeText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A key that moves the page on a terminal of 100 x 60 (a page of 59 rows): the time from the key
+// to the screen grid the terminal backend paints from, with the window refilled wherever the page
+// needs it, the rows drawn and the bottom line shown. Each key is followed by its counterpart
+// (Home after End, PgUp after a run of PgDn) only where the page would otherwise stop moving.
+class PageKeys {
+ public:
+  PageKeys() : reader_(machine_) {
+    machine_.Screen().SetRows(60);
+    reader_.doc.TextFileName = Text().name;
+    reader_.doc.LineCount = Text().lines;
+    lexi::reader::ReadTextFile(reader_.doc);
+    reader_.view.TopOffset = reader_.doc.LineCount / 2;
+    Carry(lexi::reader::Entry::kShowPage);
+  }
+
+  void Press(lexi::PageMove move) { Carry(lexi::reader::MovePageBy(reader_, move)); }
+  std::int32_t TopOffset() const { return reader_.view.TopOffset; }
+  std::int32_t LastTop() const { return reader_.doc.LineCount - 59; }
+
+ private:
+  // Runs the page's entries until it waits for the next command.
+  void Carry(lexi::reader::Entry entry) {
+    using lexi::reader::Entry;
+    while (entry != Entry::kWaitForCommand) {
+      switch (entry) {
+        case Entry::kShowPage:
+          entry = lexi::reader::ShowPage(reader_);
+          break;
+        case Entry::kRedrawScreen:
+          entry = lexi::reader::RedrawScreen(reader_);
+          break;
+        case Entry::kDrawRows:
+          entry = lexi::reader::DrawRows(reader_);
+          break;
+        case Entry::kReaderLoop:
+          entry = lexi::reader::ReaderLoop(reader_);
+          break;
+        default:
+          entry = Entry::kWaitForCommand;
+      }
+    }
+  }
+
+  lexi::VirtualPlatform machine_;
+  lexi::reader::ReaderState reader_;
+};
+
+void BM_PageDownAt100x60(benchmark::State& state) {
+  PageKeys page;
+  for (auto _ : state) {
+    if (page.TopOffset() >= page.LastTop()) page.Press(lexi::PageMove::kFirstPage);
+    page.Press(lexi::PageMove::kPageDown);
+  }
+}
+BENCHMARK(BM_PageDownAt100x60)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_EndAt100x60(benchmark::State& state) {
+  PageKeys page;
+  bool at_end = false;
+  for (auto _ : state) {
+    // End and Home in turn: each lands far from the window and refills it.
+    page.Press(at_end ? lexi::PageMove::kFirstPage : lexi::PageMove::kLastPage);
+    at_end = !at_end;
+  }
+}
+BENCHMARK(BM_EndAt100x60)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_WheelAt100x60(benchmark::State& state) {
+  PageKeys page;
+  for (auto _ : state) {
+    if (page.TopOffset() >= page.LastTop()) page.Press(lexi::PageMove::kFirstPage);
+    page.Press(lexi::PageMove::kWheelDown);
+  }
+}
+BENCHMARK(BM_WheelAt100x60)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

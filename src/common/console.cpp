@@ -34,7 +34,7 @@ void Console::ClearScreen() {
 
 void Console::Locate(int row, int col) {
   auto& cursor = platform_.Screen().Cursor();
-  cursor.row = std::clamp(row, 1, kScreenRows);
+  cursor.row = std::clamp(row, 1, BottomRow());
   cursor.col = std::clamp(col, 1, kScreenCols);
 }
 
@@ -62,10 +62,10 @@ void Console::NewLine() {
   auto& screen = platform_.Screen();
   auto& cursor = screen.Cursor();
   cursor.col = 1;
-  if (cursor.row < kScreenRows) {
+  if (cursor.row < BottomRow()) {
     ++cursor.row;
   } else {
-    screen.Scroll(1, true, 1, 1, kScreenRows, kScreenCols, CurrentAttribute());
+    screen.Scroll(1, true, 1, 1, BottomRow(), kScreenCols, CurrentAttribute());
   }
 }
 
@@ -90,8 +90,8 @@ void Console::PrintCentered(std::string_view text) {
 
 void Console::ShowBottomLine(std::string_view message) {
   SelectMessage();
-  platform_.Screen().Scroll(0, false, kScreenRows, 1, kScreenRows, kScreenCols, MakeAttr(14, 0));
-  Locate(kScreenRows, 1);
+  platform_.Screen().Scroll(0, false, BottomRow(), 1, BottomRow(), kScreenCols, MakeAttr(14, 0));
+  Locate(BottomRow(), 1);
   ShowCursor(false);
   // A long file name can make a message wider than the row; printing it whole would wrap and
   // scroll the page, so its middle gives way and both ends, the instruction above all, stay.
@@ -101,12 +101,12 @@ void Console::ShowBottomLine(std::string_view message) {
     fitted =
         fitted.substr(0, kScreenCols - 3 - kTail) + "..." + fitted.substr(fitted.size() - kTail);
   }
-  Locate(kScreenRows, std::max(1, BottomColumn(static_cast<int>(fitted.size()))));
+  Locate(BottomRow(), std::max(1, BottomColumn(static_cast<int>(fitted.size()))));
   Print(fitted);
   const bool nothing_to_go_back_to = back_depth_ != nullptr && *back_depth_ == 0;
   if (nothing_to_go_back_to && message.find("p <B>a") != std::string_view::npos) {
     SelectGrey();
-    Locate(kScreenRows, style_.back_item_col);
+    Locate(BottomRow(), style_.back_item_col);
     Print(style_.back_item);
   }
   SelectNormal();
@@ -170,7 +170,7 @@ std::string Console::ReadLine(int max_length) {
     }
     if (Col() > kScreenCols) {
       // On the last row the line break scrolls the screen: what was typed moves up with it.
-      if (Row() == kScreenRows) {
+      if (Row() == BottomRow()) {
         for (auto& place : places) --place.first;
       }
       NewLine();

@@ -73,9 +73,12 @@ class Console {
   void Locate(int row, int col);
   int Row() const { return Screen().Cursor().row; }
   int Col() const { return Screen().Cursor().col; }
+  // The bottom line: row 25 of the classic screen, the last row in use of a taller one.
+  int BottomRow() const { return Screen().Rows(); }
   void ShowCursor(bool visible);
   void SetCursorShape(int start, int end);
-  // Writes the bytes at the cursor, wrapping at column 80 and scrolling the screen after row 25.
+  // Writes the bytes at the cursor, wrapping at column 80 and scrolling the screen after the bottom
+  // row.
   void Print(std::string_view text);
   void NewLine();
   void PrintLine(std::string_view text) {

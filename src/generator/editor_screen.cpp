@@ -1,7 +1,8 @@
-// The editor's screen states: the page, the drawing of text rows with their link words, one-line
-// scrolling, and the end of the program.
+// The editor's screen states: the page, the drawing of text rows with their link words, and the
+// end of the program. The page itself is the common page core.
 #include <string_view>
 
+#include "common/program_end.hpp"
 #include "generator/editor_text.hpp"
 #include "generator/steps.hpp"
 
@@ -17,72 +18,55 @@ void DrawRow(GeneratorState& g, int row, std::int32_t line) {
     DrawLinkWord(g.console, row, text, *g.PendingLink);
 }
 
-bool RowsLeaveWindow(const GeneratorState& g) {
-  if (g.LineCount <= kWindowLines) return false;
-  return g.window.FirstLine() - 1 > g.TopOffset ||
-         (g.TopOffset + g.last_row > g.window.LastLine() && g.window.LastLine() != g.LineCount);
-}
-
 }  // namespace
 
+Entry EntryAfter(PageNext next) {
+  switch (next) {
+    case PageNext::kShowPage:
+      return Entry::kShowPage;
+    case PageNext::kDrawRows:
+      return Entry::kDrawRows;
+    case PageNext::kPlaceCursor:
+      return Entry::kEditorLoop;
+    case PageNext::kWait:
+      break;
+  }
+  return Entry::kWaitForCommand;
+}
+
+Entry MovePageBy(GeneratorState& g, PageMove move) {
+  return EntryAfter(MovePage(g.console, g.view, g.Text(), move));
+}
+
 Entry ShowFirstPage(GeneratorState& g) {
-  g.TopOffset = 0;
+  g.view.TopOffset = 0;
   return Entry::kShowPage;
 }
 
 Entry ShowPage(GeneratorState& g) {
-  g.CursorCol = 1;
+  g.view.CursorCol = 1;
   return Entry::kRedrawScreen;
 }
 
 Entry RedrawScreen(GeneratorState& g) {
-  g.platform.MouseHide();
-  g.console.SelectNormal();
-  g.console.ClearScreen();
-  g.CursorRow = 1;
-  g.first_row = 1;
-  g.last_row = kTextRows;
+  StartRedraw(g.console, g.view);
   return Entry::kDrawRows;
 }
 
 Entry DrawRows(GeneratorState& g) {
-  if (RowsLeaveWindow(g)) ReloadLineWindow(g);
-  for (int row = g.first_row; row <= g.last_row; ++row) {
-    const std::int32_t line = g.TopOffset + row;
-    if (line > g.LineCount) break;
-    DrawRow(g, row, line);
-  }
-  if (g.first_row == 1 && g.last_row == kTextRows) {
-    g.console.ShowBottomLine(g.bottom_note.empty() ? g.CommandLineText : g.bottom_note);
-    g.bottom_note.clear();
-  } else {
-    g.first_row = 1;
-    g.last_row = kTextRows;
-  }
+  if (RowsLeaveWindow(g.view, g.window, g.LineCount)) ReloadLineWindow(g);
+  // A note (a save given up) takes the command line's place once, on the next whole page.
+  const bool whole_page = g.view.FirstRow == 1 && g.view.LastRow == g.view.Rows;
+  DrawPendingRows(g.console, g.view, g.Text(),
+                  g.bottom_note.empty() ? g.CommandLineText : g.bottom_note,
+                  [&g](int row, std::int32_t line) { DrawRow(g, row, line); });
+  if (whole_page) g.bottom_note.clear();
   return Entry::kEditorLoop;
 }
 
 Entry EditorLoop(GeneratorState& g) {
-  g.console.Locate(g.CursorRow, g.CursorCol);
-  g.console.SetCursorShape(0, 13);
-  g.console.ShowCursor(true);
+  PlaceBlockCursor(g.console, g.view);
   return Entry::kWaitForCommand;
-}
-
-Entry ScrollUpOneLine(GeneratorState& g) {
-  if (g.TopOffset == 0) return Entry::kWaitForCommand;
-  ScrollTextRows(g.console, ScrollDirection::kDown);
-  --g.TopOffset;
-  g.first_row = g.last_row = 1;
-  return Entry::kDrawRows;
-}
-
-Entry ScrollDownOneLine(GeneratorState& g) {
-  if (g.TopOffset + kTextRows >= g.LineCount) return Entry::kWaitForCommand;
-  ++g.TopOffset;
-  ScrollTextRows(g.console, ScrollDirection::kUp);
-  g.first_row = g.last_row = kTextRows;
-  return Entry::kDrawRows;
 }
 
 Entry EndProgram(GeneratorState& g) {

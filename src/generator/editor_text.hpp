@@ -16,13 +16,7 @@ inline std::string_view LineText(const GeneratorState& g, std::int32_t line) {
 
 // The line under the cursor.
 inline std::string_view CursorLineText(const GeneratorState& g) {
-  return LineText(g, g.TopOffset + g.CursorRow);
-}
-
-// The first table entry whose link word covers the cursor, or -1.
-inline int LinkUnderCursor(const GeneratorState& g) {
-  const auto k = LinkIndexAt(g.links, g.TopOffset + g.CursorRow, g.CursorCol);
-  return k ? static_cast<int>(*k) : -1;
+  return LineText(g, g.view.TopOffset + g.view.CursorRow);
 }
 
 }  // namespace lexi::gen

@@ -12,10 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/back_stack.hpp"
 #include "common/console.hpp"
 #include "common/document.hpp"
+#include "common/held_keys.hpp"
 #include "common/line_source.hpp"
-#include "common/page_view.hpp"
+#include "common/page.hpp"
 #include "platform/platform.hpp"
 
 namespace lexi::gen {
@@ -115,11 +117,7 @@ struct GeneratorState {
   int FileErrorContext = context::kNone;
 
   // --- The view.
-  std::int32_t TopOffset = 0;
-  std::int32_t CursorRow = 1;
-  std::int32_t CursorCol = 1;
-  int first_row = 1;  // the row range DrawRows draws next
-  int last_row = kTextRows;
+  PageView view;  // TopOffset, the cursor, the rows to draw next, the page's height
   std::string CommandLineText{kStandardCommandLine};
   std::string bottom_note;  // shown once in place of the command line (a save given up)
   bool MousePresent = false;
@@ -142,6 +140,8 @@ struct GeneratorState {
   std::function<bool()> convert_newer_text;
 
   std::int32_t LinkCount() const { return static_cast<std::int32_t>(links.size()); }
+  // The text as the page movement sees it: no sections.
+  PageText Text() const { return PageText{LineCount, 0, nullptr}; }
 };
 
 }  // namespace lexi::gen

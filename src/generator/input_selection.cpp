@@ -17,11 +17,7 @@ constexpr std::size_t kDocumentListCapacity = 50;
 
 // Prints the names in 14-column zones and ends the row.
 void PrintZones(Console& console, const std::vector<std::string>& shown) {
-  for (const ZonePlacement& place : LayOutZones(shown)) {
-    if (place.new_row) console.NewLine();
-    console.Locate(console.Row(), place.column);
-    console.Print(place.text);
-  }
+  PrintNameZones(console, shown);
   console.NewLine();
 }
 

@@ -22,7 +22,7 @@ Entry Save(GeneratorState& g) {
   g.FileErrorContext = context::kNone;
   g.DocumentChanged = false;
   console.ShowBottomLine("");
-  console.Locate(kScreenRows, 1);
+  console.Locate(console.BottomRow(), 1);
   console.ShowCursor(true);
   console.SelectPrompt();
   if (g.ControlFileOnly) {

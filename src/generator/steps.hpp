@@ -51,12 +51,17 @@ Entry ShowPage(GeneratorState& g);
 Entry RedrawScreen(GeneratorState& g);
 Entry DrawRows(GeneratorState& g);
 Entry EditorLoop(GeneratorState& g);
-Entry ScrollUpOneLine(GeneratorState& g);
-Entry ScrollDownOneLine(GeneratorState& g);
 Entry EndProgram(GeneratorState& g);
+// The entry that carries on after a step of the page core.
+Entry EntryAfter(PageNext next);
+// Moves the cursor or the page.
+Entry MovePageBy(GeneratorState& g, PageMove move);
 
 // editor_keys.cpp
 Entry WaitForCommand(GeneratorState& g);
+
+// help_page.cpp
+Entry ShowHelp(GeneratorState& g);
 
 // link_marking.cpp
 Entry MarkLink(GeneratorState& g);

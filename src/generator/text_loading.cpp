@@ -113,12 +113,12 @@ Entry LoadText(GeneratorState& g) {
   g.document_loaded = true;
   g.PendingLink.reset();
   g.CommandLineText = kStandardCommandLine;
-  g.CursorRow = 1;
+  g.view.CursorRow = 1;
   return Entry::kShowFirstPage;
 }
 
 void ReloadLineWindow(GeneratorState& g) {
-  g.window.CentreOn(g.TopOffset, g.LineCount);
+  g.window.CentreOn(g.view.TopOffset, g.LineCount);
   try {
     files::InputFile file(TextFilePath(g));
     g.window.EmptySlots();

@@ -7,8 +7,8 @@
 
 #include "common/document.hpp"
 #include "common/line_source.hpp"
+#include "common/link_words.hpp"
 #include "common/names.hpp"
-#include "common/page_view.hpp"
 #include "generator/cli_check.hpp"
 #include "pictures/png_export.hpp"
 #include "platform/cp437.hpp"

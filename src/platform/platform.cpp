@@ -2,17 +2,6 @@
 
 namespace lexi {
 
-namespace scan {
-std::uint8_t AltLetter(char c) {
-  // Scan codes of the letter keys on the PC keyboard, a to z.
-  static constexpr std::uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (c < 'a' || c > 'z') return 0;
-  return kLetters[c - 'a'];
-}
-}  // namespace scan
-
 std::optional<Key> Platform::PollKey() {
   if (keys_.empty()) {
     Present();

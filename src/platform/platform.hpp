@@ -1,6 +1,6 @@
-// The machine as the two programs see it: an 80 x 25 text screen of PC cells, a keyboard that
-// delivers DOS key codes, a mouse polled in the 640 x 200 text-mode pixel grid, a picture display,
-// a printer and a command processor.
+// The machine as the two programs see it: a text screen of PC cells 80 columns wide and 25 rows
+// high (or as high as the terminal), a keyboard that delivers DOS key codes, a mouse polled in the
+// text-mode pixel grid of 8 pixels a cell, a picture display, a printer and a command processor.
 //
 // Two backends implement this interface: the terminal backend (ncursesw and libchafa) used by the
 // programs, and the virtual backend used by the tests. Everything above src/platform/ talks to the
@@ -43,7 +43,17 @@ inline constexpr std::uint8_t kF1 = 59;
 inline constexpr std::uint8_t kAltQ = 16, kAltU = 22, kAltP = 25, kAltS = 31, kAltD = 32;
 inline constexpr std::uint8_t kAltH = 35, kAltJ = 36, kAltL = 38, kAltB = 48, kAltM = 50;
 // Alt+letter scan code for any letter a..z (0 when c is no letter).
-std::uint8_t AltLetter(char c);
+constexpr std::uint8_t AltLetter(char c) {
+  // Scan codes of the letter keys on the PC keyboard, a to z.
+  constexpr std::uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (c < 'a' || c > 'z') return 0;
+  return kLetters[c - 'a'];
+}
+// The mouse wheel, one notch up or down. The PC keyboard has no such keys: the codes are the
+// terminal backend's own, so that a notch reaches the programs in order with the keys.
+inline constexpr std::uint8_t kWheelUp = 0xF8, kWheelDown = 0xF9;
 }  // namespace scan
 
 namespace keycode {
@@ -52,8 +62,8 @@ inline constexpr std::uint8_t kBackspace = 8, kCtrlJ = 10, kEnter = 13, kEsc = 2
 
 // Mouse buttons: bit 0 left, bit 1 right, bit 2 middle.
 struct MouseStatus {
-  int x = 0;  // 0..639, 8 pixels a text column
-  int y = 0;  // 0..199, 8 pixels a text row
+  int x = 0;  // 8 pixels a text column: 0..639 over the 80 columns, more to the right of them
+  int y = 0;  // 8 pixels a text row: 0..199 over 25 rows, more below them
   int buttons = 0;
   bool operator==(const MouseStatus&) const = default;
 };

@@ -62,7 +62,7 @@ int ColorPairOf(int fg, int bg, ColorDepth depth) {
 std::string ScreenTextForShell(const TextScreen& screen) {
   int first = 0;
   int last = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= screen.Rows(); ++row) {
     if (Cp437ToUtf8(screen.Row(row)).find_first_not_of(' ') == std::string::npos) continue;
     if (first == 0) first = row;
     last = row;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/screen_rows.hpp"
 #include "platform/terminal_command.hpp"
 #include "platform/terminal_keys.hpp"
 #include "platform/terminal_printer.hpp"
@@ -21,8 +22,15 @@ namespace lexi {
 
 namespace {
 
+#ifdef BUTTON5_PRESSED
+constexpr mmask_t kWheelDownEvent = BUTTON5_PRESSED;
+#else
+constexpr mmask_t kWheelDownEvent = 0;
+#endif
+constexpr mmask_t kWheelEvents = BUTTON4_PRESSED | kWheelDownEvent;
 constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
-                                 BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED;
+                                 BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
+                                 kWheelEvents;
 
 // The terminfo string capability, or nothing when the terminal has none.
 const char* Capability(const char* name) {
@@ -87,6 +95,7 @@ TerminalPlatform::TerminalPlatform(PictureSupport pictures, ColorSettings colors
   SetColors(colors);
   SetUpKeys();
   SetUpMouse();
+  UseRows();
 }
 
 TerminalPlatform::~TerminalPlatform() {
@@ -151,6 +160,13 @@ void TerminalPlatform::SetUpMouse() {
   SetMouseAvailable(got != 0 && has_mouse());
 }
 
+bool TerminalPlatform::UseRows() {
+  if (TooSmall()) return false;
+  const int before = Screen().Rows();
+  Screen().SetRows(RowsInUse(LINES, row_limit_.rows));
+  return Screen().Rows() != before;
+}
+
 bool TerminalPlatform::TooSmall() const {
   return LINES < kScreenRows || COLS < kScreenCols;
 }
@@ -185,7 +201,7 @@ void TerminalPlatform::PaintCell(int row, int col, const Cell& cell) {
 
 void TerminalPlatform::PlaceCursor() {
   const CursorState& cursor = Screen().Cursor();
-  const bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= kScreenRows &&
+  const bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= Screen().Rows() &&
                        cursor.col >= 1 && cursor.col <= kScreenCols;
   // A PC cursor over most of the cell's scan lines is a block; the default is an underline.
   const bool block = cursor.shape_end - cursor.shape_start >= 4;
@@ -224,10 +240,10 @@ void TerminalPlatform::Present() {
   if (shown_ && screen.Generation() == shown_generation_ && screen.Cursor() == shown_cursor_)
     return;
   const bool full = !shown_;
-  if (full) shown_.emplace();
+  if (full) shown_.emplace(static_cast<std::size_t>(screen.Rows()));
   shown_generation_ = screen.Generation();
   shown_cursor_ = screen.Cursor();
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= screen.Rows(); ++row) {
     for (int col = 1; col <= kScreenCols; ++col) {
       const Cell& cell = screen.At(row, col);
       Cell& shown = (*shown_)[row - 1][col - 1];
@@ -276,13 +292,14 @@ void TerminalPlatform::WaitForTerminal() {
 bool TerminalPlatform::Drain() {
   std::vector<TerminalInput> burst;
   bool mouse_queued = false;
+  bool resized = false;
   wtimeout(input_pad_, 0);
   std::wint_t ch = 0;
   for (int rc; (rc = ReadInput(ch)) != ERR;) {
     if (rc != KEY_CODE_YES) {
       burst.push_back(TerminalInput::Char(static_cast<char32_t>(ch)));
     } else if (ch == KEY_RESIZE) {
-      OnResize();
+      resized = OnResize() || resized;
     } else if (ch == KEY_MOUSE) {
       mouse_queued = TakeMouseEvents() || mouse_queued;
     } else {
@@ -306,7 +323,8 @@ bool TerminalPlatform::Drain() {
     return false;
   }
   for (const Key& key : keys) QueueKey(key);
-  return mouse_queued || !keys.empty();
+  // A page taller or shorter than before is drawn anew: the wait returns so that it can be.
+  return mouse_queued || !keys.empty() || resized;
 }
 
 int TerminalPlatform::ReadInput(std::wint_t& ch) {
@@ -331,22 +349,31 @@ bool TerminalPlatform::TakeMouseEvents() {
   std::reverse(events.begin(), events.end());
   bool queued = false;
   for (const MEVENT& e : events) {
+    if (e.bstate & kWheelEvents) {
+      // A notch of the wheel scrolls like a key; over a picture it has nothing to scroll.
+      if (picture_ || TooSmall()) continue;
+      QueueKey(Key::Extended((e.bstate & BUTTON4_PRESSED) ? scan::kWheelUp : scan::kWheelDown));
+      queued = true;
+      continue;
+    }
     const int held = ApplyButtons(mouse_buttons_, e.bstate);
     if (held == mouse_buttons_) continue;
     mouse_buttons_ = held;
     if (!picture_ && TooSmall()) continue;
-    const int col = std::clamp(e.x, 0, kScreenCols - 1);
-    const int row = std::clamp(e.y, 0, kScreenRows - 1);
-    QueueMouse(MouseEvent{col * 8, row * 8, held});
+    // Cells right of the page or below the rows in use keep their place: a click there is no
+    // click on the page's edge.
+    QueueMouse(MouseEvent{std::max(e.x, 0) * 8, std::max(e.y, 0) * 8, held});
     queued = true;
   }
   return queued;
 }
 
-void TerminalPlatform::OnResize() {
+bool TerminalPlatform::OnResize() {
   ForgetScreen();
   too_small_shown_ = false;
+  const bool rows_changed = UseRows();
   if (picture_) DrawPicture();
+  return rows_changed;
 }
 
 void TerminalPlatform::DrawPicture() {

@@ -9,8 +9,10 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.hpp"
+#include "platform/screen_rows.hpp"
 #include "platform/terminal_look.hpp"
 #include "platform/terminal_picture.hpp"
 
@@ -44,6 +46,8 @@ class TerminalPlatform : public Platform {
   void SetUpColors();
   void SetUpKeys();
   void SetUpMouse();
+  // Sets the screen's rows to the terminal's height within LXROWS; true when they changed.
+  bool UseRows();
   bool TooSmall() const;
   void ShowTooSmall();
   void PaintCell(int row, int col, const Cell& cell);
@@ -55,18 +59,19 @@ class TerminalPlatform : public Platform {
   // Reads everything waiting; true when a key or a mouse event was queued.
   bool Drain();
   bool TakeMouseEvents();
-  void OnResize();
+  bool OnResize();  // true when the rows in use changed
   // Gives the terminal back and stops for the shell (Ctrl+Z); redraws when continued.
   void Suspend();
   void DrawPicture();
   void WaitForTerminal();
 
   PictureSupport pictures_;
+  RowLimit row_limit_ = RowLimitFromEnvironment();
   ColorDepth depth_ = ColorDepth::kNone;
   bool utf8_ = true;
   _win_st* input_pad_ = nullptr;
   // What the terminal shows; nothing when it must be painted in full.
-  std::optional<std::array<std::array<Cell, kScreenCols>, kScreenRows>> shown_;
+  std::optional<std::vector<std::array<Cell, kScreenCols>>> shown_;
   std::uint64_t shown_generation_ = 0;
   CursorState shown_cursor_;
   int shown_cursor_mode_ = -1;   // curs_set() value last used

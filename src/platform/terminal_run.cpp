@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/color_settings.hpp"
+#include "platform/screen_rows.hpp"
 #include "platform/terminal.hpp"
 #include "platform/terminal_look.hpp"
 #include "platform/terminal_picture.hpp"
@@ -96,6 +97,10 @@ int RunInTerminal(const std::function<void(Platform&)>& program) {
   std::setlocale(LC_ALL, "");
   ColorSettings colors;
   if (!ColorsFromEnvironment(colors)) return 2;
+  if (const RowLimit rows = RowLimitFromEnvironment(); !rows.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName(), rows.error.c_str());
+    return 2;
+  }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName());
     return 1;

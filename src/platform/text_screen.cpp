@@ -5,11 +5,22 @@
 namespace lexi {
 
 namespace {
-bool Inside(int row, int col) {
-  return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
-}
 const Cell kOutside{};
 }  // namespace
+
+bool TextScreen::Inside(int row, int col) const {
+  return row >= 1 && row <= Rows() && col >= 1 && col <= kScreenCols;
+}
+
+void TextScreen::SetRows(int rows) {
+  rows = std::clamp(rows, kScreenRows, kMaxScreenRows);
+  if (rows == Rows()) return;
+  std::array<Cell, kScreenCols> blank;
+  blank.fill(Cell{});
+  cells_.resize(static_cast<std::size_t>(rows), blank);
+  cursor_.row = std::min(cursor_.row, rows);
+  ++generation_;
+}
 
 const Cell& TextScreen::At(int row, int col) const {
   return Inside(row, col) ? cells_[row - 1][col - 1] : kOutside;
@@ -26,13 +37,13 @@ void TextScreen::Write(int row, int col, std::string_view text, std::uint8_t att
 }
 
 void TextScreen::Clear(std::uint8_t attr) {
-  Fill(1, 1, kScreenRows, kScreenCols, attr);
+  Fill(1, 1, Rows(), kScreenCols, attr);
 }
 
 void TextScreen::Fill(int top, int left, int bottom, int right, std::uint8_t attr) {
   top = std::max(top, 1);
   left = std::max(left, 1);
-  bottom = std::min(bottom, kScreenRows);
+  bottom = std::min(bottom, Rows());
   right = std::min(right, kScreenCols);
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) cells_[r - 1][c - 1] = Cell{' ', attr};
@@ -43,7 +54,7 @@ void TextScreen::Scroll(int lines, bool up, int top, int left, int bottom, int r
                         std::uint8_t attr) {
   top = std::max(top, 1);
   left = std::max(left, 1);
-  bottom = std::min(bottom, kScreenRows);
+  bottom = std::min(bottom, Rows());
   right = std::min(right, kScreenCols);
   const int height = bottom - top + 1;
   if (height <= 0 || right < left) return;

@@ -1,17 +1,22 @@
-// The PC text screen as a value: 80 x 25 cells of a code page 437 character and a colour
-// attribute, and the hardware cursor. Both backends keep one; the terminal backend mirrors it onto
-// the terminal, the virtual backend lets tests read it.
+// The PC text screen as a value: 80 columns by 25 rows (or more, when the terminal has them) of
+// cells of a code page 437 character and a colour attribute, and the hardware cursor. Both backends
+// keep one; the terminal backend mirrors it onto the terminal, the virtual backend lets tests read
+// it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lexi {
 
-inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenRows =
+    25;  // the classic screen; a taller one keeps its layout at the top
 inline constexpr int kScreenCols = 80;
+// The most rows used: the line windows hold more than a page of this height around the top line.
+inline constexpr int kMaxScreenRows = 300;
 
 // attr = foreground (0..15) + 16 x background (0..7) + 128 when blinking.
 struct Cell {
@@ -34,7 +39,7 @@ inline constexpr bool AttrBlink(std::uint8_t attr) {
 }
 
 struct CursorState {
-  int row = 1;  // 1..25
+  int row = 1;  // 1..Rows()
   int col = 1;  // 1..80
   bool visible = true;
   int shape_start = 6;  // scan lines of the cursor shape (0..13 is a block)
@@ -45,6 +50,11 @@ struct CursorState {
 class TextScreen {
  public:
   TextScreen() { Clear(0x07); }
+
+  // Rows in use: 25 unless the terminal is taller. A change keeps the rows both sizes have; new
+  // rows are blank, and the cursor stays on the screen.
+  int Rows() const { return static_cast<int>(cells_.size()); }
+  void SetRows(int rows);
 
   // Rows and columns count from 1; writes outside the screen are dropped.
   const Cell& At(int row, int col) const;
@@ -70,7 +80,10 @@ class TextScreen {
   std::uint64_t Generation() const { return generation_; }
 
  private:
-  std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
+  bool Inside(int row, int col) const;
+
+  std::vector<std::array<Cell, kScreenCols>> cells_ =
+      std::vector<std::array<Cell, kScreenCols>>(kScreenRows);
   CursorState cursor_;
   std::uint64_t generation_ = 0;
 };

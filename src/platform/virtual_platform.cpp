@@ -46,6 +46,17 @@ VirtualPlatform& VirtualPlatform::Delay(int polls) {
   return *this;
 }
 
+VirtualPlatform& VirtualPlatform::Wheel(int notches) {
+  for (int i = 0; i < notches; ++i) PressExtended(scan::kWheelDown);
+  for (int i = 0; i > notches; --i) PressExtended(scan::kWheelUp);
+  return *this;
+}
+
+VirtualPlatform& VirtualPlatform::ResizeTo(int rows) {
+  script_.emplace_back(Resize{rows});
+  return *this;
+}
+
 void VirtualPlatform::FetchInput(bool block) {
   while (next_ < script_.size()) {
     const ScriptItem& item = script_[next_];
@@ -61,8 +72,14 @@ void VirtualPlatform::FetchInput(bool block) {
       ++next_;
       return;
     }
-    // A mouse event is only taken when the program waits: a poll for keys leaves it in the script.
+    // A mouse event or a resize is only taken when the program waits: a poll for keys leaves it
+    // in the script.
     if (!block) return;
+    if (const auto* resize = std::get_if<Resize>(&item)) {
+      Screen().SetRows(resize->rows);
+      ++next_;
+      return;
+    }
     QueueMouse(std::get<MouseEvent>(item));
     ++next_;
     return;

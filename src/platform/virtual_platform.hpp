@@ -23,7 +23,11 @@ class VirtualPlatform : public Platform {
   struct PollDelay {
     int polls = 0;
   };
-  using ScriptItem = std::variant<Key, MouseEvent, PollDelay>;
+  // The window changes its height to this many rows while the program waits.
+  struct Resize {
+    int rows = kScreenRows;
+  };
+  using ScriptItem = std::variant<Key, MouseEvent, PollDelay, Resize>;
 
   VirtualPlatform();
 
@@ -35,6 +39,9 @@ class VirtualPlatform : public Platform {
   // A press at the text cell (row, col), then the release of all buttons there.
   VirtualPlatform& Click(int row, int col, int buttons = 1);
   VirtualPlatform& Delay(int polls);
+  // Notches of the mouse wheel: positive towards the user (the text moves up), negative away.
+  VirtualPlatform& Wheel(int notches);
+  VirtualPlatform& ResizeTo(int rows);
   bool ScriptDone() const { return next_ == script_.size(); }
   std::size_t ScriptLeft() const { return script_.size() - next_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/document_lookup.hpp"
+#include "common/name_zones.hpp"
 #include "common/names.hpp"
 #include "platform/files.hpp"
 #include "reader/document_text.hpp"
@@ -11,7 +12,6 @@ namespace lexi::reader {
 
 namespace {
 
-constexpr int kNameZone = 14;
 constexpr int kLastZoneStart = 69;
 
 // The stems of the control files, in zones of 14 columns.
@@ -19,15 +19,10 @@ void ListControlFiles(Console& console, const std::vector<std::string>& found) {
   console.NewLine();
   console.PrintCentered("Lexitrail files found on disk are:");
   console.NewLine();
-  for (const auto& name : found) {
-    console.Print(names::Stem(name));
-    const int used = console.Col() - 1;
-    if (used > kLastZoneStart) {
-      console.NewLine();
-    } else {
-      console.Print(std::string(static_cast<std::size_t>(kNameZone - used % kNameZone), ' '));
-    }
-  }
+  std::vector<std::string> stems;
+  for (const auto& name : found) stems.push_back(names::Stem(name));
+  PrintNameZones(console, stems);
+  if (console.Col() - 1 > kLastZoneStart) console.NewLine();  // a full row ends at once
   console.NewLine();
   console.NewLine();
 }

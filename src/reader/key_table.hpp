@@ -1,4 +1,4 @@
-// The keys of the page display and the command each one starts.
+// The reader's letter commands and the keys that start them; the page keys are the page core's.
 #pragma once
 
 #include "platform/platform.hpp"
@@ -9,7 +9,9 @@ namespace lexi::reader {
 // A command of the page display; it returns the entry the reader goes on at.
 using Command = Entry (*)(ReaderState&);
 
-// The command for a key, or nullptr when the key has none.
+// The letter command for a key, or nullptr when the key has none.
 Command CommandForKey(Key key);
+// True when the key starts a letter command or moves the page.
+bool HasCommand(Key key);
 
 }  // namespace lexi::reader

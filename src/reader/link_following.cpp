@@ -1,23 +1,18 @@
 #include "reader/link_following.hpp"
 
 #include "common/document_lookup.hpp"
+#include "common/link_words.hpp"
 #include "common/names.hpp"
 #include "common/program_link.hpp"
 #include "pictures/picture_viewing.hpp"
+#include "reader/page_display.hpp"
 
 namespace lexi::reader {
 
 namespace {
 
-// Shows a message on the bottom line, waits for the space bar and puts the page's command line
-// and the cursor back.
 Entry RefuseAtCursor(ReaderState& state, std::string_view message) {
-  Console& console = state.console;
-  console.WaitForSpace(message);
-  console.ShowBottomLine(kReaderCommandLine);
-  console.Locate(state.view.CursorRow, state.view.CursorCol);
-  console.ShowCursor(true);
-  return Entry::kWaitForCommand;
+  return EntryAfter(lexi::RefuseAtCursor(state.console, state.view, message, kReaderCommandLine));
 }
 
 Entry ShowPictureLink(ReaderState& state, const std::string& word) {
@@ -27,20 +22,12 @@ Entry ShowPictureLink(ReaderState& state, const std::string& word) {
   return Entry::kShowPage;
 }
 
-Entry RunProgramLink(ReaderState& state, const std::string& word) {
-  state.console.ClearScreen();
-  const ProgramCommand command = ProgramLinkCommand(word, state.doc.DocumentFolder);
-  state.platform.RunCommand(command.line, command.directory);
-  return Entry::kShowPage;
-}
-
 Entry FollowLink(ReaderState& state, const Link& link) {
   // A damaged control file may lead anywhere; a page outside the document is refused.
   if (link.target < 0 || link.target >= state.doc.LineCount) {
     return RefuseAtCursor(state, "This link leads outside the document. ");
   }
-  state.BackStack.Push(state.view.TopOffset);
-  state.view.TopOffset = link.target;
+  FollowPageLink(state.view, state.BackStack, link);
   return Entry::kShowPage;
 }
 
@@ -48,25 +35,27 @@ Entry FollowLink(ReaderState& state, const Link& link) {
 
 Entry Jump(ReaderState& state, JumpSource source) {
   if (state.doc.Links.empty()) return Entry::kWaitForCommand;
-  const View& view = state.view;
-  const std::int64_t line = std::int64_t{view.TopOffset} + view.CursorRow;
-  const auto k = LinkIndexAt(state.doc.Links, static_cast<std::int32_t>(line), view.CursorCol);
+  const auto k = LinkAtCursor(state.view, state.doc.Links);
   if (!k) {
     if (source == JumpSource::kMouse) return Entry::kWaitForCommand;
     return RefuseAtCursor(state, "The cursor is not on a link word. ");
   }
   const Link& link = state.doc.Links[*k];
   const std::string word = LinkWord(LineText(state, link.line), link);
-  if (names::EndsWith(word, ".PCX")) return ShowPictureLink(state, word);
-  if (link.target == link.line - 1 && NamesProgram(word)) return RunProgramLink(state, word);
+  switch (KindOfLink(link, word)) {
+    case LinkKind::kPicture:
+      return ShowPictureLink(state, word);
+    case LinkKind::kProgram:
+      RunProgramLink(state.console, word, state.doc.DocumentFolder);
+      return Entry::kShowPage;
+    case LinkKind::kPage:
+      break;
+  }
   return FollowLink(state, link);
 }
 
 Entry Backtrack(ReaderState& state) {
-  const auto top_offset = state.BackStack.Pop();
-  if (!top_offset) return Entry::kWaitForCommand;
-  state.view.TopOffset = *top_offset;
-  return Entry::kShowPage;
+  return GoBack(state.view, state.BackStack) ? Entry::kShowPage : Entry::kWaitForCommand;
 }
 
 }  // namespace lexi::reader

@@ -1,12 +1,11 @@
-// What a mouse click does: the page keys on the bottom line, jump and backtrack in the text.
+// What a click on the page does: the page areas of the bottom line, jump and backtrack in the text.
 #pragma once
 
-#include "platform/platform.hpp"
+#include "common/page.hpp"
 #include "reader/reader_state.hpp"
 
 namespace lexi::reader {
 
-// Acts on a click whose button went down as `pressed` says (position and buttons).
-Entry ActOnClick(ReaderState& state, const MouseStatus& pressed);
+Entry ActOnClick(ReaderState& state, const PageClick& click);
 
 }  // namespace lexi::reader

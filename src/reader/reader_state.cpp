@@ -16,4 +16,8 @@ bool IsMarkerLine(const ReaderState& state, std::int32_t n) {
   return state.doc.Window.Holds(n) && IsEndTextMarker(state.doc.Window.Line(n), true);
 }
 
+PageText PageTextOf(const ReaderState& state) {
+  return PageText{state.doc.LineCount, state.doc.EndTextLine, &state.doc.Window};
+}
+
 }  // namespace lexi::reader

@@ -7,16 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "common/back_stack.hpp"
 #include "common/console.hpp"
 #include "common/document.hpp"
+#include "common/held_keys.hpp"
 #include "common/line_source.hpp"
-#include "common/page_view.hpp"
+#include "common/page.hpp"
 #include "platform/platform.hpp"
 
 namespace lexi::reader {
 
 inline constexpr std::int32_t kWindowLines = 800;
-inline constexpr std::int32_t kPageRows = kTextRows;
 inline constexpr std::string_view kReaderCommandLine =
     "PgUp Home  <H>elp <L>oad <Q>uit <J>ump <B>acktrack <S>earch  <P>rint  End PgDn";
 
@@ -47,14 +48,6 @@ struct Document {
   std::int32_t LinkCount() const { return static_cast<std::int32_t>(Links.size()); }
 };
 
-struct View {
-  std::int32_t TopOffset = 0;  // lines above screen row 1
-  std::int32_t CursorRow = 1;
-  std::int32_t CursorCol = 1;
-  std::int32_t FirstRow = 1;  // rows DrawRows draws next
-  std::int32_t LastRow = kPageRows;
-};
-
 struct ReaderState {
   explicit ReaderState(Platform& machine);
   ReaderState(const ReaderState&) = delete;
@@ -63,7 +56,7 @@ struct ReaderState {
   Platform& platform;
   Console console;
   Document doc;
-  View view;
+  PageView view;
   lexi::BackStack BackStack;
   std::string SearchText;
   bool MousePresent = false;
@@ -75,5 +68,7 @@ struct ReaderState {
 std::string_view LineText(const ReaderState& state, std::int32_t n);
 // True when line n is held and reads as the end-of-text marker, trailing blanks allowed.
 bool IsMarkerLine(const ReaderState& state, std::int32_t n);
+// The document as the page movement sees it: its length and its sections.
+PageText PageTextOf(const ReaderState& state);
 
 }  // namespace lexi::reader

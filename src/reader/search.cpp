@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/search_prompt.hpp"
 #include "reader/document_text.hpp"
 #include "reader/text_search.hpp"
 
@@ -44,7 +45,7 @@ std::optional<SearchHit> FindBelow(ReaderState& state, std::int64_t first, std::
 
 Entry Search(ReaderState& state) {
   state.SearchText = AskSearchText(state.console, state.SearchText, kReaderSearchPrompt);
-  View& view = state.view;
+  PageView& view = state.view;
   const Document& doc = state.doc;
   const std::int64_t first = std::int64_t{view.TopOffset} + view.CursorRow + 1;
   const std::int32_t last = doc.EndTextLine > 0 ? doc.EndTextLine - 1 : doc.LineCount;

@@ -10,25 +10,6 @@ namespace lexi::testing {
 namespace {
 
 // A document of `lines` numbered lines opened as a new text file, then the keys of `script`.
-struct Editor {
-  explicit Editor(int lines, std::string_view prefix = "Line ") {
-    dir.Write("doc.txt", NumberedLines(lines, prefix));
-    OpenNewText(platform, "doc.txt");
-  }
-  const TextScreen& Run() {
-    EXPECT_TRUE(RunGen(platform).exhausted);
-    return platform.Screen();
-  }
-  VirtualPlatform& Keys() { return platform; }
-  VirtualPlatform& Ext(std::uint8_t code, int times = 1) {
-    for (int i = 0; i < times; ++i) platform.PressExtended(code);
-    return platform;
-  }
-
-  TempDir dir;
-  VirtualPlatform platform;
-};
-
 TEST(GeneratorEditor, FirstPageAndCommandLine) {
   Editor editor(10);
   const TextScreen& screen = editor.Run();
@@ -184,7 +165,7 @@ TEST(GeneratorEditor, MouseAreasOfTheBottomLine) {
 
 TEST(GeneratorEditor, EnterAndUnassignedKeysDoNothing) {
   Editor editor(40);
-  editor.Ext(scan::kDown, 2).Type("\rzx9").PressExtended(scan::kF1);
+  editor.Ext(scan::kDown, 2).Type("\rzx9").PressExtended(60);
   const TextScreen& screen = editor.Run();
   EXPECT_EQ(screen.RowTrimmed(1), "Line 1");
   EXPECT_EQ(screen.Cursor().row, 3);
@@ -253,7 +234,7 @@ TEST(GeneratorEditorWindow, AFailedRefillIsReadAgainWhenTheStepIsRepeated) {
     g.TextFileName = "doc.txt";
     g.LineCount = 2000;
     ASSERT_EQ(gen::LoadText(g), gen::Entry::kShowFirstPage);
-    g.TopOffset = 1000;  // the page to draw: lines 1001..1024
+    g.view.TopOffset = 1000;  // the page to draw: lines 1001..1024
     g.SearchText = "LINE 1200";
     g.search_start_line = 1000;
     std::filesystem::rename("doc.txt", "away.txt");
@@ -265,7 +246,7 @@ TEST(GeneratorEditorWindow, AFailedRefillIsReadAgainWhenTheStepIsRepeated) {
       EXPECT_EQ(platform.Screen().RowTrimmed(24), "Line 1024");
     } else {
       EXPECT_EQ(next, gen::Entry::kRedrawScreen);
-      EXPECT_EQ(g.TopOffset, 1199);
+      EXPECT_EQ(g.view.TopOffset, 1199);
     }
   }
 }

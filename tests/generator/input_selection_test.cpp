@@ -8,8 +8,6 @@
 namespace lexi::testing {
 namespace {
 
-using gen::LayOutZones;
-
 TEST(GeneratorFileList, ZonesOfFourteenColumnsNeverPassColumnEighty) {
   struct Case {
     std::vector<std::string> names;

@@ -15,12 +15,7 @@ struct Document {
   explicit Document(std::initializer_list<std::array<int, 4>> links, int lines = 100,
                     std::string text = "") {
     dir.Write("doc.txt", text.empty() ? NumberedLines(lines) : text);
-    std::string control =
-        "doc.txt\r\n" + std::to_string(lines) + "\r\n" + std::to_string(links.size()) + "\r\n";
-    for (const auto& link : links) {
-      for (int value : link) control += std::to_string(value) + "\r\n";
-    }
-    dir.Write("DOC.LXF", control);
+    dir.Write("DOC.LXF", ControlFileText("doc.txt", lines, links));
     AcceptColours(platform);
   }
   const TextScreen& Run() {

@@ -9,32 +9,17 @@ constexpr std::string_view kDestinationPrompt = "Move cursor to destination line
 
 // The control file of doc.txt (60 lines) with the given links, each {line, first, last, target}.
 std::string Control(std::initializer_list<std::array<int, 4>> links, int lines = 60) {
-  std::string text =
-      "doc.txt\r\n" + std::to_string(lines) + "\r\n" + std::to_string(links.size()) + "\r\n";
-  for (const auto& link : links) {
-    for (int value : link) text += std::to_string(value) + "\r\n";
-  }
-  return text;
+  return ControlFileText("doc.txt", lines, links);
 }
 
-struct Marking {
-  Marking() {
-    dir.Write("doc.txt", NumberedLines(60));
-    OpenNewText(platform, "doc.txt");
-  }
+struct Marking : Editor {
+  Marking() : Editor(60) {}
   // Runs, then saves (D, no encoded file) and quits, and returns the control file written.
   std::string SaveAndQuit() {
     platform.Type("dnq");
     EXPECT_TRUE(RunGen(platform).ended);
     return dir.Read("doc.LXF");
   }
-  VirtualPlatform& Ext(std::uint8_t code, int times = 1) {
-    for (int i = 0; i < times; ++i) platform.PressExtended(code);
-    return platform;
-  }
-
-  TempDir dir;
-  VirtualPlatform platform;
 };
 
 TEST(GeneratorMarking, OneCharacterLinkToALineTwoPagesOn) {

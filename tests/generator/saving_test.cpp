@@ -27,10 +27,9 @@ std::string ChapterText() {
   return text;
 }
 
-TEST(GeneratorSaving, DiskWritesTheControlFileAndOnRequestTheEncodedFile) {
-  TempDir dir;
+// Opens chap1.txt in dir and marks link 1: line 5, columns 9-15, to line 41.
+VirtualPlatform& MarkChapterLink(const TempDir& dir, VirtualPlatform& platform) {
   dir.Write("chap1.txt", ChapterText());
-  VirtualPlatform platform;
   OpenNewText(platform, "chap1.txt");
   for (int i = 0; i < 4; ++i) platform.PressExtended(scan::kDown);
   for (int i = 0; i < 8; ++i) platform.PressExtended(scan::kRight);
@@ -38,7 +37,13 @@ TEST(GeneratorSaving, DiskWritesTheControlFileAndOnRequestTheEncodedFile) {
   for (int i = 0; i < 6; ++i) platform.PressExtended(scan::kRight);
   platform.Type("\r").PressExtended(scan::kPgDn);  // TopOffset 23
   for (int i = 0; i < 17; ++i) platform.PressExtended(scan::kDown);
-  platform.Type("m").Type("d");  // link 1: line 5, columns 9-15, to line 41
+  return platform.Type("m");
+}
+
+TEST(GeneratorSaving, DiskWritesTheControlFileAndOnRequestTheEncodedFile) {
+  TempDir dir;
+  VirtualPlatform platform;
+  MarkChapterLink(dir, platform).Type("d");
   EXPECT_TRUE(RunGen(platform).exhausted);
   EXPECT_EQ(dir.Read("chap1.LXF"), CrLf({"chap1.txt", "50", "1", "5", "9", "15", "40"}));
   const TextScreen& screen = platform.Screen();
@@ -46,16 +51,8 @@ TEST(GeneratorSaving, DiskWritesTheControlFileAndOnRequestTheEncodedFile) {
   EXPECT_EQ(screen.At(25, 13).attr, MakeAttr(13, 0));
   // The same steps answering yes write the encoded text file with the marks in place.
   TempDir again;
-  again.Write("chap1.txt", ChapterText());
   VirtualPlatform second;
-  OpenNewText(second, "chap1.txt");
-  for (int i = 0; i < 4; ++i) second.PressExtended(scan::kDown);
-  for (int i = 0; i < 8; ++i) second.PressExtended(scan::kRight);
-  second.Type("m");
-  for (int i = 0; i < 6; ++i) second.PressExtended(scan::kRight);
-  second.Type("\r").PressExtended(scan::kPgDn);
-  for (int i = 0; i < 17; ++i) second.PressExtended(scan::kDown);
-  second.Type("mdy");
+  MarkChapterLink(again, second).Type("dy");
   EXPECT_TRUE(RunGen(second).exhausted);
   const std::string encoded = again.Read("chap1.ETF");
   std::string expected;
@@ -74,25 +71,20 @@ TEST(GeneratorSaving, DiskWritesTheControlFileAndOnRequestTheEncodedFile) {
   EXPECT_EQ(second.Screen().Cursor().row, 1);  // where the completed link left it
 }
 
-TEST(GeneratorSaving, NoLinksGiveThreeLinesAndAnEncodedCopyOfTheText) {
-  TempDir dir;
-  dir.Write("doc.txt", NumberedLines(30));
-  dir.Write("doc.ETF", "old encoded file");
-  VirtualPlatform platform;
-  OpenNewText(platform, "doc.txt").Type("dy");
-  EXPECT_TRUE(RunGen(platform).exhausted);
-  EXPECT_EQ(dir.Read("doc.LXF"), CrLf({"doc.txt", "30", "0"}));
-  EXPECT_EQ(dir.Read("doc.ETF"), NumberedLines(30));
-}
-
-TEST(GeneratorSaving, AnsweringNoKeepsTheOldEncodedFile) {
-  TempDir dir;
-  dir.Write("doc.txt", NumberedLines(30));
-  dir.Write("doc.ETF", "old encoded file");
-  VirtualPlatform platform;
-  OpenNewText(platform, "doc.txt").Type("dn");
-  EXPECT_TRUE(RunGen(platform).exhausted);
-  EXPECT_EQ(dir.Read("doc.ETF"), "old encoded file");
+// Without links the control file has three lines; the encoded file is a copy of the text when
+// asked for, and an old one stays when not.
+TEST(GeneratorSaving, NoLinksGiveThreeLinesAndOnRequestAnEncodedCopyOfTheText) {
+  for (const bool encoded : {true, false}) {
+    SCOPED_TRACE(encoded ? "yes" : "no");
+    TempDir dir;
+    dir.Write("doc.txt", NumberedLines(30));
+    dir.Write("doc.ETF", "old encoded file");
+    VirtualPlatform platform;
+    OpenNewText(platform, "doc.txt").Type(encoded ? "dy" : "dn");
+    EXPECT_TRUE(RunGen(platform).exhausted);
+    EXPECT_EQ(dir.Read("doc.LXF"), CrLf({"doc.txt", "30", "0"}));
+    EXPECT_EQ(dir.Read("doc.ETF"), encoded ? NumberedLines(30) : "old encoded file");
+  }
 }
 
 TEST(GeneratorSaving, ChangedDocumentsAskBeforeTheyAreLeft) {

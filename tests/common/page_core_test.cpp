@@ -1,4 +1,9 @@
-#include "common/page_view.hpp"
+#include "common/back_stack.hpp"
+#include "common/held_keys.hpp"
+#include "common/page.hpp"
+#include "common/program_end.hpp"
+#include "common/search_prompt.hpp"
+#include "common/text_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +92,7 @@ TEST(PageViewScroll, MovesRowsOneToTwentyFourAndLeavesTheBottomLine) {
       page.platform.Screen().Write(row, 1, "row " + std::to_string(row), MakeAttr(5, 3));
     }
     page.console.Select(ColorPair{14, 0});
-    ScrollTextRows(page.console, c.direction);
+    ScrollTextRows(page.console, c.direction, kTextRows);
     EXPECT_EQ(page.Screen().RowTrimmed(1), c.row1);
     EXPECT_EQ(page.Screen().RowTrimmed(24), c.row24);
     for (int col = 1; col <= 80; ++col) {

@@ -1,0 +1,295 @@
+#include "common/page.hpp"
+
+#include <algorithm>
+
+#include "common/key_table.hpp"
+#include "common/link_words.hpp"
+#include "common/program_link.hpp"
+
+namespace lexi {
+
+namespace {
+
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+
+constexpr Key Ext(std::uint8_t s) {
+  return Key::Extended(s);
+}
+
+const KeyRow<PageMove> kPageKeys[] = {
+    {Keys(Ext(scan::kUp)), PageMove::kCursorUp},
+    {Keys(Ext(scan::kDown)), PageMove::kCursorDown},
+    {Keys(Ext(scan::kLeft)), PageMove::kCursorLeft},
+    {Keys(Ext(scan::kRight)), PageMove::kCursorRight},
+    {Keys(Ext(scan::kCtrlPgUp)), PageMove::kLineUp},
+    {Keys(Ext(scan::kCtrlPgDn)), PageMove::kLineDown},
+    {Keys(Ext(scan::kPgUp)), PageMove::kPageUp},
+    {Keys(Ext(scan::kPgDn)), PageMove::kPageDown},
+    {Keys(Ext(scan::kEnd), Ext(scan::kCtrlEnd)), PageMove::kLastPage},
+    {Keys(Ext(scan::kHome), Ext(scan::kCtrlHome)), PageMove::kFirstPage},
+    {Keys(Ext(scan::kWheelUp)), PageMove::kWheelUp},
+    {Keys(Ext(scan::kWheelDown)), PageMove::kWheelDown},
+};
+
+// The bottom line's page areas, by fixed columns whatever the words above them.
+struct BottomArea {
+  int first_col;
+  int last_col;
+  PageMove left;   // the left button
+  PageMove other;  // any other button
+};
+constexpr BottomArea kBottomAreas[] = {
+    {1, 4, PageMove::kPageUp, PageMove::kLineUp},
+    {75, 80, PageMove::kPageDown, PageMove::kLineDown},
+    {6, 9, PageMove::kFirstPage, PageMove::kFirstPage},
+    {71, 73, PageMove::kLastPage, PageMove::kLastPage},
+};
+
+bool CanScrollUp(const PageView& view, const PageText& text) {
+  return view.TopOffset > 0 && !text.IsMarker(view.TopOffset);  // a section starts there
+}
+
+// Scrolls up to `wanted` lines, as far as the text goes, moving the rows on screen at once and
+// leaving the freed rows pending.
+PageNext ScrollLines(Console& console, PageView& view, const PageText& text, bool up, int wanted) {
+  int lines = 0;
+  while (lines < wanted && (up ? CanScrollUp(view, text) : !text.AtEndOfSection(view))) {
+    view.TopOffset += up ? -1 : 1;
+    ++lines;
+  }
+  if (lines == 0) return PageNext::kWait;
+  ScrollTextRows(console, up ? ScrollDirection::kDown : ScrollDirection::kUp, view.Rows, lines);
+  view.FirstRow = up ? 1 : view.Rows - lines + 1;
+  view.LastRow = up ? lines : view.Rows;
+  return PageNext::kDrawRows;
+}
+
+PageNext PageUp(PageView& view, const PageText& text) {
+  if (view.TopOffset == 0) return PageNext::kWait;
+  std::int64_t top = std::int64_t{view.TopOffset} - view.PageStep();
+  for (std::int32_t line = view.TopOffset; line >= view.TopOffset - view.PageStep(); --line) {
+    if (text.IsMarker(line)) {
+      top = line;  // the page starts with the first line of the section
+      break;
+    }
+  }
+  view.TopOffset = static_cast<std::int32_t>(std::max<std::int64_t>(top, 0));
+  return PageNext::kShowPage;
+}
+
+PageNext PageDown(PageView& view, const PageText& text) {
+  if (text.AtEndOfSection(view)) return PageNext::kWait;
+  view.TopOffset += view.PageStep();
+  if (std::int64_t{view.TopOffset} + view.Rows > text.line_count) {
+    view.TopOffset = text.line_count - view.Rows;
+  }
+  return PageNext::kShowPage;
+}
+
+PageNext LastPage(PageView& view, const PageText& text) {
+  if (text.end_text_line == 0) {
+    view.TopOffset = std::max(text.line_count - view.Rows, 0);
+  } else if (view.TopOffset < text.end_text_line) {
+    // The main text ends on the row above the last; the marker, not drawn, falls on the last.
+    view.TopOffset = std::max(text.end_text_line - view.Rows, 0);
+  }
+  return PageNext::kShowPage;
+}
+
+PageNext FirstPage(PageView& view, const PageText& text) {
+  if (text.end_text_line == 0 || view.TopOffset < text.end_text_line) {
+    view.TopOffset = 0;
+    return PageNext::kShowPage;
+  }
+  // In a later section: back to the marker that opens it, as far as the window holds lines.
+  const std::int32_t held = text.sections != nullptr ? text.sections->FirstLine() : 1;
+  const std::int32_t lowest = std::max(text.end_text_line, held);
+  for (std::int32_t line = view.TopOffset; line >= lowest; --line) {
+    if (text.IsMarker(line)) {
+      view.TopOffset = line;
+      break;
+    }
+  }
+  return PageNext::kShowPage;
+}
+
+PageNext CursorDown(Console& console, PageView& view, const PageText& text) {
+  if (std::int64_t{view.TopOffset} + view.CursorRow >= text.line_count) return PageNext::kWait;
+  if (view.CursorRow >= view.Rows) return ScrollLines(console, view, text, false, 1);
+  ++view.CursorRow;
+  return PageNext::kPlaceCursor;
+}
+
+}  // namespace
+
+bool PageText::IsMarker(std::int32_t line) const {
+  return sections != nullptr && sections->Holds(line) &&
+         IsEndTextMarker(sections->Line(line), true);
+}
+
+bool PageText::AtEndOfSection(const PageView& view) const {
+  const std::int64_t top = view.TopOffset;
+  if (top + view.Rows >= line_count) return true;
+  if (sections == nullptr) return false;
+  for (std::int64_t line = top + 1; line <= top + view.Rows; ++line) {
+    if (IsMarker(static_cast<std::int32_t>(line))) return true;
+  }
+  return false;
+}
+
+std::optional<PageMove> PageMoveForKey(Key key) {
+  const KeyRow<PageMove>* row = FindKey<PageMove>(kPageKeys, key);
+  if (row == nullptr) return std::nullopt;
+  return row->command;
+}
+
+PageNext MovePage(Console& console, PageView& view, const PageText& text, PageMove move) {
+  switch (move) {
+    case PageMove::kCursorUp:
+      if (view.CursorRow < 2) return ScrollLines(console, view, text, true, 1);
+      --view.CursorRow;
+      return PageNext::kPlaceCursor;
+    case PageMove::kCursorDown:
+      return CursorDown(console, view, text);
+    case PageMove::kCursorLeft:
+      view.CursorCol = view.CursorCol > 1 ? view.CursorCol - 1 : kScreenCols;
+      return PageNext::kPlaceCursor;
+    case PageMove::kCursorRight:
+      view.CursorCol = view.CursorCol < kScreenCols ? view.CursorCol + 1 : 1;
+      return PageNext::kPlaceCursor;
+    case PageMove::kLineUp:
+      return ScrollLines(console, view, text, true, 1);
+    case PageMove::kLineDown:
+      return ScrollLines(console, view, text, false, 1);
+    case PageMove::kWheelUp:
+      return ScrollLines(console, view, text, true, kWheelLines);
+    case PageMove::kWheelDown:
+      return ScrollLines(console, view, text, false, kWheelLines);
+    case PageMove::kPageUp:
+      return PageUp(view, text);
+    case PageMove::kPageDown:
+      return PageDown(view, text);
+    case PageMove::kLastPage:
+      return LastPage(view, text);
+    case PageMove::kFirstPage:
+      return FirstPage(view, text);
+  }
+  return PageNext::kWait;
+}
+
+void StartRedraw(Console& console, PageView& view) {
+  console.Machine().MouseHide();
+  console.SelectNormal();
+  console.ClearScreen();
+  view.Rows = console.BottomRow() - 1;
+  view.CursorRow = 1;
+  view.FirstRow = 1;
+  view.LastRow = view.Rows;
+}
+
+bool RowsLeaveWindow(const PageView& view, const LineWindow& window, std::int32_t line_count) {
+  if (line_count <= window.Capacity()) return false;
+  const std::int64_t top = view.TopOffset;
+  if (window.FirstLine() - 1 > top) return true;
+  return top + view.LastRow > window.LastLine() && window.LastLine() != line_count;
+}
+
+void DrawPendingRows(Console& console, PageView& view, const PageText& text,
+                     std::string_view command_line,
+                     const std::function<void(int row, std::int32_t line)>& draw_line) {
+  for (std::int32_t row = view.FirstRow; row <= view.LastRow; ++row) {
+    const std::int64_t line = std::int64_t{view.TopOffset} + row;
+    if (line > text.line_count) break;
+    const auto n = static_cast<std::int32_t>(line);
+    if (text.IsMarker(n)) break;
+    draw_line(row, n);
+  }
+  if (view.FirstRow == 1 && view.LastRow == view.Rows) {
+    console.ShowBottomLine(command_line);
+  } else {
+    view.FirstRow = 1;
+    view.LastRow = view.Rows;
+  }
+}
+
+void PlaceBlockCursor(Console& console, const PageView& view) {
+  console.Locate(view.CursorRow, view.CursorCol);
+  console.SetCursorShape(0, 13);
+  console.ShowCursor(true);
+}
+
+PageClick ReadClick(const PageView& view, int buttons, const MouseStatus& cell) {
+  const int col = cell.x / 8 + 1;
+  const int row = cell.y / 8 + 1;
+  if (col > kScreenCols || row > view.BottomRow()) return {};  // outside the page
+  if (row <= view.Rows) return {PageClick::Kind::kText, PageMove::kPageUp, row, col, buttons};
+  for (const BottomArea& area : kBottomAreas) {
+    if (col >= area.first_col && col <= area.last_col) {
+      const PageMove move = buttons == kLeftButton ? area.left : area.other;
+      return {PageClick::Kind::kMove, move, row, col, buttons};
+    }
+  }
+  return {};
+}
+
+PageInput WaitForPageInput(Platform& machine, HeldKeys& held, const PageView& view,
+                           bool mouse_present, ClickCell cell,
+                           const std::function<bool(Key)>& has_command) {
+  for (;;) {
+    if (machine.Screen().Rows() != view.BottomRow()) return {PageInput::Kind::kResized, {}, {}};
+    if (mouse_present) machine.MouseShow();
+    const std::optional<Key> key = held.Next(machine);
+    if (key && has_command(*key)) return {PageInput::Kind::kKey, *key, {}};
+    const MouseStatus pressed = mouse_present ? machine.MouseState() : MouseStatus{};
+    if (pressed.buttons == 0 || pressed.buttons == 3) {
+      if (!key) machine.WaitForInput();
+      continue;
+    }
+    const MouseStatus released = held.WaitForRelease(machine);
+    machine.MouseHide();
+    const MouseStatus& at = cell == ClickCell::kWherePressed ? pressed : released;
+    return {PageInput::Kind::kClick, {}, ReadClick(view, pressed.buttons, at)};
+  }
+}
+
+void PlaceCursorAt(Console& console, PageView& view, int row, int col) {
+  view.CursorRow = row;
+  view.CursorCol = col;
+  console.Locate(row, col);
+  console.ShowCursor(true);
+}
+
+std::optional<std::size_t> LinkAtCursor(const PageView& view, std::span<const Link> links) {
+  const std::int64_t line = std::int64_t{view.TopOffset} + view.CursorRow;
+  return LinkIndexAt(links, static_cast<std::int32_t>(line), view.CursorCol);
+}
+
+PageNext RefuseAtCursor(Console& console, const PageView& view, std::string_view message,
+                        std::string_view command_line) {
+  console.WaitForSpace(message);
+  console.ShowBottomLine(command_line);
+  console.Locate(view.CursorRow, view.CursorCol);
+  console.ShowCursor(true);
+  return PageNext::kWait;
+}
+
+void RunProgramLink(Console& console, const std::string& word, std::string_view document_folder) {
+  console.ClearScreen();
+  const ProgramCommand command = ProgramLinkCommand(word, document_folder);
+  console.Machine().RunCommand(command.line, command.directory);
+}
+
+void FollowPageLink(PageView& view, BackStack& back, const Link& link) {
+  back.Push(view.TopOffset);
+  view.TopOffset = link.target;
+}
+
+bool GoBack(PageView& view, BackStack& back) {
+  const auto top_offset = back.Pop();
+  if (!top_offset) return false;
+  view.TopOffset = *top_offset;
+  return true;
+}
+
+}  // namespace lexi

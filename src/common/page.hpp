@@ -1,0 +1,146 @@
+// The page both programs show: text lines on rows 1 to R - 1 with their link words in colour and
+// the command line on the bottom row R (row 25 of the classic screen, the last row in use of a
+// taller one). This is the one copy of what the reader's page and the generator's editor share:
+// the view on the document, the movement of the cursor and the page, the drawing of the pending
+// rows, the clicks, the wait for a command and the steps of following a link. Each program keeps
+// its own entry points and commands and maps what a step leaves to do (PageNext) onto them; where
+// the programs differ (sections, the cell a click acts on), a parameter says how.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/back_stack.hpp"
+#include "common/console.hpp"
+#include "common/document.hpp"
+#include "common/held_keys.hpp"
+#include "common/line_source.hpp"
+#include "common/text_rows.hpp"
+#include "platform/platform.hpp"
+
+namespace lexi {
+
+// The view: which line is at the top, where the text cursor is, the rows to draw next, and the
+// height of the page.
+struct PageView {
+  std::int32_t TopOffset = 0;  // lines above screen row 1; row r shows line TopOffset + r
+  std::int32_t CursorRow = 1;
+  std::int32_t CursorCol = 1;
+  std::int32_t FirstRow = 1;  // the row range DrawRows draws next
+  std::int32_t LastRow = kTextRows;
+  std::int32_t Rows = kTextRows;  // text rows; the bottom line is the row below them
+
+  std::int32_t BottomRow() const { return Rows + 1; }
+  std::int32_t PageStep() const { return Rows - 1; }  // a page step keeps one line of overlap
+};
+
+// What the movement needs to know of the document: its length and, in the reader, the end-of-text
+// markers that cut it into sections. Movement never crosses a marker; a line the window does not
+// hold counts as an ordinary line.
+struct PageText {
+  std::int32_t line_count = 0;
+  std::int32_t end_text_line = 0;        // the first marker line; 0 when there is none
+  const LineWindow* sections = nullptr;  // the lines tested for markers; none: no sections
+
+  bool IsMarker(std::int32_t line) const;
+  // True when the page shows the last line of the document or of its section.
+  bool AtEndOfSection(const PageView& view) const;
+};
+
+// What a page step leaves the program to do, in the order of the page's entry points.
+enum class PageNext {
+  kShowPage,     // cursor to column 1, clear, draw the whole page
+  kDrawRows,     // draw the pending row range
+  kPlaceCursor,  // place the block cursor, then wait
+  kWait,         // nothing changed: wait for the next command
+};
+
+enum class PageMove {
+  kCursorUp,
+  kCursorDown,
+  kCursorLeft,
+  kCursorRight,
+  kLineUp,    // the text moves down one line (Ctrl+PgUp)
+  kLineDown,  // the text moves up one line (Ctrl+PgDn)
+  kPageUp,
+  kPageDown,
+  kLastPage,
+  kFirstPage,
+  kWheelUp,  // kWheelLines lines up, as far as the text goes
+  kWheelDown,
+};
+inline constexpr int kWheelLines = 3;
+
+// The movement a key stands for in both programs; nothing for other keys.
+std::optional<PageMove> PageMoveForKey(Key key);
+// Moves the cursor or the page. Scrolling moves the rows on screen at once and leaves the freed
+// rows pending; a move that cannot act changes nothing.
+PageNext MovePage(Console& console, PageView& view, const PageText& text, PageMove move);
+
+// Starts drawing the whole page anew: the pointer hidden, the screen cleared in the normal colours,
+// the cursor on row 1, the page as high as the screen now is.
+void StartRedraw(Console& console, PageView& view);
+// True when a document longer than the window needs lines for the pending rows that the window
+// does not hold.
+bool RowsLeaveWindow(const PageView& view, const LineWindow& window, std::int32_t line_count);
+// Draws the pending rows, each through `draw_line`, stopping below the last line and at a marker.
+// After the whole page the command line goes on the bottom row; after part of it the bottom line
+// stays and the range is set back to the whole page.
+void DrawPendingRows(Console& console, PageView& view, const PageText& text,
+                     std::string_view command_line,
+                     const std::function<void(int row, std::int32_t line)>& draw_line);
+// Places the visible block cursor at the view's cursor.
+void PlaceBlockCursor(Console& console, const PageView& view);
+
+// What a click on the page does: a movement of the bottom line's page areas, a click in the text
+// (its cell and buttons), or nothing (elsewhere on the bottom line, right of column 80 or below
+// the bottom line).
+struct PageClick {
+  enum class Kind { kNothing, kMove, kText };
+  Kind kind = Kind::kNothing;
+  PageMove move = PageMove::kPageUp;
+  int row = 0;
+  int col = 0;
+  int buttons = 0;
+};
+PageClick ReadClick(const PageView& view, int buttons, const MouseStatus& cell);
+
+// Which cell a click acts on: where the button went down (reader) or came up (generator).
+enum class ClickCell { kWherePressed, kWhereReleased };
+
+// What the wait for a command brought.
+struct PageInput {
+  enum class Kind { kKey, kClick, kResized };
+  Kind kind = Kind::kKey;
+  Key key;  // a key the program has a command for
+  PageClick click;
+};
+
+// Waits for a key that `has_command` accepts or a click (acted on after its release; keys typed
+// meanwhile come after it), or for the screen to change its height under the page. Keys without a
+// command are dropped; so are clicks with no button or with left and right together.
+PageInput WaitForPageInput(Platform& machine, HeldKeys& held, const PageView& view,
+                           bool mouse_present, ClickCell cell,
+                           const std::function<bool(Key)>& has_command);
+
+// Puts the text cursor on a clicked cell of the text.
+void PlaceCursorAt(Console& console, PageView& view, int row, int col);
+// The link whose word covers the text cursor, first in table order; nothing when none does.
+std::optional<std::size_t> LinkAtCursor(const PageView& view, std::span<const Link> links);
+// Shows `message` and waits for the space bar, then puts the command line and the visible cursor
+// back.
+PageNext RefuseAtCursor(Console& console, const PageView& view, std::string_view message,
+                        std::string_view command_line);
+// Runs the program a link word names through the command processor, on a cleared screen; a
+// program found beside the document runs in the document's folder.
+void RunProgramLink(Console& console, const std::string& word, std::string_view document_folder);
+// Follows a link to a page: the page shown now is remembered, the link's target goes to the top.
+void FollowPageLink(PageView& view, BackStack& back, const Link& link);
+// Back to the most recently remembered page; false when none is remembered.
+bool GoBack(PageView& view, BackStack& back);
+
+}  // namespace lexi

@@ -1,0 +1,45 @@
+#include "common/search_prompt.hpp"
+
+#include <algorithm>
+
+#include "common/names.hpp"
+
+namespace lexi {
+
+namespace {
+
+void ShowSearchQuestion(Console& console, std::string_view remembered,
+                        const SearchPromptStyle& style) {
+  console.Machine().MouseHide();
+  console.ShowBottomLine("");
+  console.Locate(console.BottomRow(), 1);
+  console.ShowCursor(true);
+  console.SelectPrompt();
+  console.Print("Word or phrase to search for");
+  if (!remembered.empty()) {
+    console.Print(" (default=");
+    console.SelectMessage();
+    console.Print(remembered.substr(0, style.longest_default_shown));
+    console.SelectPrompt();
+    console.Print(")");
+  }
+  console.Print("? ");
+  console.SelectMessage();
+}
+
+}  // namespace
+
+std::string AskSearchText(Console& console, std::string_view remembered,
+                          const SearchPromptStyle& style) {
+  std::string text(remembered);
+  do {
+    ShowSearchQuestion(console, text, style);
+    // Within the line the answer cannot wrap onto a new row and scroll the page away.
+    const int room = style.answer_within_line ? std::max(1, kScreenCols - console.Col()) : 0;
+    std::string typed = console.ReadLine(room);
+    if (!typed.empty()) text = std::move(typed);
+  } while (text.empty());
+  return names::Upper(text);
+}
+
+}  // namespace lexi
