@@ -1,6 +1,7 @@
 // pcxview --dump OUT.ppm FILE: decodes a PCX picture through the picture library into the emulated
 // display, in the mode and with the palette the programs would use, and writes the visible screen
-// as a binary PPM. Exit status 1 when the picture cannot be opened, 2 on a usage or write error.
+// as a binary PPM; a true-colour picture is written at its own size, as the programs show it. Exit
+// status 1 when the picture cannot be opened, 2 on a usage or write error.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -37,11 +38,14 @@ int main(int argc, char** argv) {
   PcxLibrary library(display);
   std::string buffer(kPcxHeaderBufferSize, ' ');
   if (library.PcxOpen(picture, buffer) != kPcxTrue) {
-    std::fprintf(stderr, "pcxview: %s: cannot open as a PCX picture\n", picture.c_str());
+    if (library.Unshowable()) {
+      std::fprintf(stderr, "pcxview: Cannot show this kind of picture: %s\n", picture.c_str());
+    } else {
+      std::fprintf(stderr, "pcxview: %s: cannot open as a PCX picture\n", picture.c_str());
+    }
     return 1;
   }
-  DrawOpenPicture(library, buffer);
-  if (!WritePpm(out_path, display.VisibleImage())) {
+  if (!WritePpm(out_path, DecodeOpenPicture(library, buffer))) {
     std::fprintf(stderr, "pcxview: %s: cannot write\n", out_path.c_str());
     return 2;
   }

@@ -27,7 +27,7 @@ std::string LinkWord(std::string_view text, const Link& link) {
 }
 
 bool NamesProgram(std::string_view word) {
-  for (std::string_view kind : {".COM", ".EXE", ".BAT"}) {
+  for (std::string_view kind : {".COM", ".EXE", ".BAT", ".SH"}) {
     if (word.find(kind) != std::string_view::npos) return true;
   }
   return false;

@@ -19,7 +19,7 @@ std::optional<std::size_t> LinkIndexAt(std::span<const Link> links, std::int32_t
 // The link word as `text` (the link's line) holds it: its columns in upper case, without the
 // blanks around it. It may hold several words.
 std::string LinkWord(std::string_view text, const Link& link);
-// True when a link word names a program: ".COM", ".EXE" or ".BAT" stands anywhere in it.
+// True when a link word names a program: ".COM", ".EXE", ".BAT" or ".SH" stands anywhere in it.
 bool NamesProgram(std::string_view word);
 
 // What following a link comes to: a word ending in ".PCX" is a picture; a link to its own line

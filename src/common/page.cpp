@@ -274,12 +274,6 @@ PageNext RefuseAtCursor(Console& console, const PageView& view, std::string_view
   return PageNext::kWait;
 }
 
-void RunProgramLink(Console& console, const std::string& word, std::string_view document_folder) {
-  console.ClearScreen();
-  const ProgramCommand command = ProgramLinkCommand(word, document_folder);
-  console.Machine().RunCommand(command.line, command.directory);
-}
-
 void FollowPageLink(PageView& view, BackStack& back, const Link& link) {
   back.Push(view.TopOffset);
   view.TopOffset = link.target;

@@ -135,9 +135,6 @@ std::optional<std::size_t> LinkAtCursor(const PageView& view, std::span<const Li
 // back.
 PageNext RefuseAtCursor(Console& console, const PageView& view, std::string_view message,
                         std::string_view command_line);
-// Runs the program a link word names through the command processor, on a cleared screen; a
-// program found beside the document runs in the document's folder.
-void RunProgramLink(Console& console, const std::string& word, std::string_view document_folder);
 // Follows a link to a page: the page shown now is remembered, the link's target goes to the top.
 void FollowPageLink(PageView& view, BackStack& back, const Link& link);
 // Back to the most recently remembered page; false when none is remembered.

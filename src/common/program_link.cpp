@@ -1,6 +1,12 @@
 #include "common/program_link.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+
 #include "common/document_lookup.hpp"
+#include "common/names.hpp"
 #include "platform/files.hpp"
 
 namespace lexi {
@@ -29,6 +35,13 @@ std::string Quoted(std::string_view name) {
   return quoted + "'";
 }
 
+// A script without the execute bit still runs when the shell reads it.
+bool IsUnexecutableScript(const std::string& path) {
+  if (!names::EndsWith(names::Upper(path), ".SH")) return false;
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IXUSR) == 0;
+}
+
 }  // namespace
 
 namespace {
@@ -51,9 +64,47 @@ ProgramCommand ProgramLinkCommand(std::string_view link_word, std::string_view d
   const FoundFile found = LocateDocumentFile(program, document_folder);
   if (!found.found) return {std::string(link_word), ""};
   // The folder exists as it is spelt, so the file's real name keeps it in front.
-  std::string name = files::Resolve(found.Path()).substr(found.directory.size());
+  const std::string real = files::Resolve(found.Path());
+  std::string name = real.substr(found.directory.size());
   if (name.find('/') == std::string::npos) name = "./" + name;
-  return {(NeedsQuotes(name) ? Quoted(name) : name) + rest, found.directory};
+  const std::string shell = IsUnexecutableScript(real) ? "sh " : "";
+  return {shell + (NeedsQuotes(name) ? Quoted(name) : name) + rest, found.directory};
+}
+
+std::string LinkWordAsWritten(std::string_view line_text, const Link& link) {
+  const int first = std::max<int>(link.first_col, 1);
+  const int last = std::min<int>(link.last_col, static_cast<int>(line_text.size()));
+  if (first > last) return {};
+  const std::string_view word = line_text.substr(static_cast<std::size_t>(first - 1),
+                                                 static_cast<std::size_t>(last - first + 1));
+  const auto begin = word.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  return std::string(word.substr(begin, word.find_last_not_of(' ') - begin + 1));
+}
+
+bool ProgramLinksRunUnasked() {
+  const char* value = std::getenv("LXRUN");
+  return value != nullptr && names::Upper(value) == "YES";
+}
+
+bool RunProgramLink(Console& console, std::string_view line_text, const Link& link,
+                    std::string_view page_bottom_line, std::string_view document_folder) {
+  const ProgramCommand command =
+      ProgramLinkCommand(LinkWordAsWritten(line_text, link), document_folder);
+  if (!ProgramLinksRunUnasked()) {
+    const CursorState cursor = console.Screen().Cursor();
+    console.ShowBottomLine("Run " + command.line + " (Y/N)?");
+    const Key key = console.Machine().ReadKey();
+    if (!key.IsChar('Y') && !key.IsChar('y')) {
+      console.ShowBottomLine(page_bottom_line);
+      console.Locate(cursor.row, cursor.col);
+      console.ShowCursor(cursor.visible);
+      return false;
+    }
+  }
+  console.ClearScreen();
+  console.Machine().RunCommand(command.line, command.directory);
+  return true;
 }
 
 }  // namespace lexi

@@ -1,8 +1,11 @@
-// The command line a program link runs.
+// Program links: the command line a link word runs, and the question asked before it runs.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "common/console.hpp"
+#include "common/document.hpp"
 
 namespace lexi {
 
@@ -17,10 +20,26 @@ struct ProgramCommand {
 // document can reach (LocateDocumentFile: the current directory, or the document's folder), found
 // case-blind as DOS found programs, the file's real name is put in its place, with "./" in front of
 // a bare name so that the command processor runs that file. A program found beside the document
-// runs in the document's folder. The rest of the word is left as it stands.
+// runs in the document's folder. A shell script found so that is not executable is handed to
+// "sh". The rest of the word is left as it stands.
 ProgramCommand ProgramLinkCommand(std::string_view link_word, std::string_view document_folder);
 
 // True when the program the link word's first word names is found, as ProgramLinkCommand finds it.
 bool ProgramFound(std::string_view link_word, std::string_view document_folder = {});
+
+// The link's word as the text has it, in its own case, without the blanks around it: what a
+// program link runs, so that its arguments arrive as the author wrote them.
+std::string LinkWordAsWritten(std::string_view line_text, const Link& link);
+
+// Whether program links run without the question: LXRUN=yes (any case) in the environment, for
+// authors trying their own documents.
+bool ProgramLinksRunUnasked();
+
+// Follows a program link: the bottom line asks "Run <command line> (Y/N)?" (unless
+// ProgramLinksRunUnasked), and Y clears the screen and runs it; true then, and the caller shows
+// its page again. Any other key puts `page_bottom_line` back on the bottom line and the text cursor
+// where it was, and returns false.
+bool RunProgramLink(Console& console, std::string_view line_text, const Link& link,
+                    std::string_view page_bottom_line, std::string_view document_folder);
 
 }  // namespace lexi

@@ -3,6 +3,7 @@
 
 #include "common/link_words.hpp"
 #include "common/names.hpp"
+#include "common/program_link.hpp"
 #include "common/search_prompt.hpp"
 #include "generator/editor_text.hpp"
 #include "generator/steps.hpp"
@@ -25,8 +26,10 @@ Entry JumpToLink(GeneratorState& g, bool from_key) {
       g.picture_name = word;
       return Entry::kShowPicture;
     case LinkKind::kProgram:
-      RunProgramLink(g.console, word, g.DocumentFolder);
-      return Entry::kShowPage;
+      return RunProgramLink(g.console, LineText(g, link.line), link, g.CommandLineText,
+                            g.DocumentFolder)
+                 ? Entry::kShowPage
+                 : Entry::kWaitForCommand;
     case LinkKind::kPage:
       break;
   }

@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "failed, 2 for a usage error.\n"
     "\n"
     "Environment: COMSPEC (command processor), LXPICTURES (kitty, sixel or\n"
-    "symbols). See lxgen(1).\n";
+    "symbols), LXRUN (yes: run program links without asking). See lxgen(1).\n";
 }  // namespace
 
 int main(int argc, char** argv) {

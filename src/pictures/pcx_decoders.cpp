@@ -5,6 +5,7 @@
 // Bytes that fall outside the screen's row (a picture wider than the mode) or outside display
 // memory are dropped, so an oversized picture is clipped. Image data that ends early leaves the
 // missing rows as the mode switch cleared them.
+#include <algorithm>
 #include <cstdint>
 
 #include "pictures/pcx_library.hpp"
@@ -118,6 +119,48 @@ void PcxLibrary::PcxDraw256(int page) {
     if (RowCounter > header_.ymax || row_start >= VgaDisplay::kMemorySize) break;
   }
   file_.Close();
+}
+
+// Each row holds a plane line of red, one of green and one of blue (and one of alpha, skipped),
+// each BytesPerLine long.
+RgbImage PcxLibrary::PcxDrawTrueColour() {
+  RgbImage image;
+  if (!file_.IsOpen()) return image;
+  if (!IsTrueColour()) {
+    file_.Close();
+    return image;
+  }
+  FirstRead();
+  const int width = std::min(header_.xmax - header_.xmin + 1, kTrueColourMaxSide);
+  const int height = std::min(header_.ymax - header_.ymin + 1, kTrueColourMaxSide);
+  image.width = width;
+  image.height = height;
+  image.fills_monitor = false;
+  const auto row_size = static_cast<std::size_t>(width) * 3;
+  image.pixels.assign(static_cast<std::size_t>(height) * row_size, 0);
+  const int bytes_per_line = header_.bytes_per_line;
+  int row = 0;
+  int plane = 0;
+  int byte_count = 0;
+
+  int count = 0;
+  std::uint8_t value = 0;
+  while (row < height && NextCode(count, value)) {
+    for (; count > 0 && row < height; --count) {
+      if (plane < 3 && byte_count < width) {
+        image.pixels[static_cast<std::size_t>(row) * row_size +
+                     static_cast<std::size_t>(byte_count) * 3 + static_cast<std::size_t>(plane)] =
+            value;
+      }
+      if (++byte_count < bytes_per_line) continue;
+      byte_count = 0;
+      if (++plane < header_.nplanes) continue;
+      plane = 0;
+      ++row;
+    }
+  }
+  file_.Close();
+  return image;
 }
 
 }  // namespace lexi::pictures

@@ -1,5 +1,7 @@
 #include "pictures/pcx_header.hpp"
 
+#include <utility>
+
 namespace lexi::pictures {
 
 namespace {
@@ -32,6 +34,8 @@ int PcxKind(const std::string& buffer) {
   int kind = picture_kind::k16Colour350;
   if (ymax - ymin > 349) kind = picture_kind::k16Colour480;
   if (bits_per_pixel == 8) kind = picture_kind::k256Colour;
+  const int nplanes = Byte(buffer, 65);
+  if (bits_per_pixel == 8 && (nplanes == 3 || nplanes == 4)) kind = picture_kind::kTrueColour;
   return kind;
 }
 
@@ -66,8 +70,14 @@ void PcxPalette(PcxLibrary& library, const std::string& buffer, int kind, Palett
   }
 }
 
-int DrawOpenPicture(PcxLibrary& library, const std::string& buffer, PaletteVersionTest test) {
+int DrawOpenPicture(PcxLibrary& library, const std::string& buffer, PaletteVersionTest test,
+                    RgbImage* true_colour) {
   const int kind = PcxKind(buffer);
+  if (kind == picture_kind::kTrueColour) {
+    RgbImage image = library.PcxDrawTrueColour();
+    if (true_colour) *true_colour = std::move(image);
+    return kind;
+  }
   library.Display().SetGraphicsMode(ModeOfKind(kind));
   PcxPalette(library, buffer, kind, test);
   if (kind == picture_kind::k256Colour) {
@@ -76,6 +86,14 @@ int DrawOpenPicture(PcxLibrary& library, const std::string& buffer, PaletteVersi
     library.PcxDrawPlanar(0);
   }
   return kind;
+}
+
+RgbImage DecodeOpenPicture(PcxLibrary& library, const std::string& buffer,
+                           PaletteVersionTest test) {
+  RgbImage true_colour;
+  if (DrawOpenPicture(library, buffer, test, &true_colour) == picture_kind::kTrueColour)
+    return true_colour;
+  return library.Display().VisibleImage();
 }
 
 }  // namespace lexi::pictures

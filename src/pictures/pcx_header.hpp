@@ -13,11 +13,15 @@ namespace picture_kind {
 inline constexpr int k16Colour350 = 5;  // 16 colours, at most 350 rows: 640 x 350
 inline constexpr int k16Colour480 = 8;  // 16 colours, more than 350 rows: 640 x 480
 inline constexpr int k256Colour = 9;    // 8 bits a pixel, any size: 320 x 200
+// 8 bits in 3 planes (red, green, blue) or 4 (alpha too): no display mode, decoded straight to
+// red, green and blue at the picture's own size.
+inline constexpr int kTrueColour = 24;
 }  // namespace picture_kind
 
 // The kind of the picture whose header is in the buffer.
 int PcxKind(const std::string& buffer);
-// The BIOS video mode a kind is shown in.
+// The BIOS video mode a kind is shown in (the 16-colour mode for the true-colour kind, which sets
+// none).
 int ModeOfKind(int kind);
 
 // Whether the palette is loaded whatever the picture's Version (the reader) or only for Versions 2
@@ -29,8 +33,14 @@ void PcxPalette(PcxLibrary& library, const std::string& buffer, int kind,
                 PaletteVersionTest test = PaletteVersionTest::kNone);
 
 // Shows the open picture as the programs do: the mode of its kind, its palette, the decoder of its
-// kind (which closes the file). Returns the kind.
+// kind (which closes the file). Returns the kind. A true-colour picture leaves the display alone
+// and is decoded into *true_colour when given.
 int DrawOpenPicture(PcxLibrary& library, const std::string& buffer,
-                    PaletteVersionTest test = PaletteVersionTest::kNone);
+                    PaletteVersionTest test = PaletteVersionTest::kNone,
+                    RgbImage* true_colour = nullptr);
+// DrawOpenPicture, then the picture as it is to be shown: the display's visible screen, or the
+// true-colour picture at its own size.
+RgbImage DecodeOpenPicture(PcxLibrary& library, const std::string& buffer,
+                           PaletteVersionTest test = PaletteVersionTest::kNone);
 
 }  // namespace lexi::pictures

@@ -15,18 +15,21 @@ std::uint16_t Word(const std::uint8_t* bytes, int offset) {
 int PcxLibrary::PcxOpen(const std::string& name, std::string& buffer,
                         const std::string& directory) {
   file_.Close();
+  unshowable_ = false;
   if (name.empty() || name.size() > kPcxMaxNameLength) return kPcxFalse;
   try {
     file_.Open(files::Resolve(directory + name));
     file_.Seek(0);
     const std::size_t got = file_.Read(read_buffer_.data(), kHeaderSize);
     BytesLeft = kBufferSize;
-    if (got < static_cast<std::size_t>(kHeaderSize) || read_buffer_[2] != 1) return Fail();
+    if (got < static_cast<std::size_t>(kHeaderSize)) return Fail();
+    if (read_buffer_[2] != 1) return Refuse();
     TakeHeaderFields();
-    if (!HeaderIsDrawable() || buffer.size() < kPcxHeaderBufferSize) return Fail();
+    if (!HeaderIsDrawable()) return Refuse();
+    if (buffer.size() < kPcxHeaderBufferSize) return Fail();
     // The buffer changes only when the picture opens.
     std::array<char, kPcxPaletteSize> palette{};
-    if (header_.bits_per_pixel == 8) {
+    if (header_.bits_per_pixel == 8 && !IsTrueColour()) {
       if (!ReadPalette(palette)) return Fail();
       file_.Seek(kHeaderSize);
       std::copy(palette.begin(), palette.end(),
@@ -42,6 +45,11 @@ int PcxLibrary::PcxOpen(const std::string& name, std::string& buffer,
 int PcxLibrary::Fail() {
   file_.Close();
   return kPcxFalse;
+}
+
+int PcxLibrary::Refuse() {
+  unshowable_ = true;
+  return Fail();
 }
 
 void PcxLibrary::TakeHeaderFields() {
@@ -60,12 +68,18 @@ void PcxLibrary::TakeHeaderFields() {
 
 // Headers that describe no picture are refused here rather than decoded: no rows or columns, no
 // bytes per line (a plane line would never end), or no planes (a row would never end) or more
-// planes than the display has.
+// planes than the display has. So are layouts no decoder knows (2 or 4 bits a pixel, 8 bits in
+// 2 planes...): decoded as planes they would only draw garbage.
 bool PcxLibrary::HeaderIsDrawable() const {
   if (header_.xmax < header_.xmin || header_.ymax < header_.ymin) return false;
   if (header_.bytes_per_line == 0) return false;
-  if (header_.bits_per_pixel == 8) return true;
+  if (header_.bits_per_pixel == 8) return header_.nplanes == 1 || IsTrueColour();
+  if (header_.bits_per_pixel != 1) return false;
   return header_.nplanes >= 1 && header_.nplanes <= 4;
+}
+
+bool PcxLibrary::IsTrueColour() const {
+  return header_.bits_per_pixel == 8 && (header_.nplanes == 3 || header_.nplanes == 4);
 }
 
 // The 256-colour palette fills the last 768 bytes of the file.

@@ -46,11 +46,22 @@ class PcxLibrary {
   // buffer shorter than 836 bytes); after 0 the file is closed. The file opened is `directory`
   // followed by the name: a picture found in its document's folder rather than the current
   // directory. The length limit is the name's.
+  //
+  // Three layouts are drawn: 1 bit a pixel in 1 to 4 planes, 8 bits in 1 plane with a palette,
+  // and 8 bits in 3 planes (red, green, blue) or 4 (with alpha, which is not shown).
   int PcxOpen(const std::string& name, std::string& buffer, const std::string& directory = {});
+  // After PcxOpen returned 0: true when the file was read but its header is one that no decoder
+  // shows, as opposed to a file that could not be found or read.
+  bool Unshowable() const { return unshowable_; }
   // Decode the open picture into the given page of display memory, then close the file. A
   // picture that is not open draws nothing.
   void PcxDrawPlanar(int page);
   void PcxDraw256(int page);
+  // Decodes an open picture of 8 bits in 3 or 4 planes straight into red, green and blue, at
+  // its own size (clipped to kTrueColourMaxSide a side), then closes the file. Rows the image
+  // data does not reach stay black.
+  RgbImage PcxDrawTrueColour();
+  static constexpr int kTrueColourMaxSide = 4096;
 
   void SetPaletteRegister(int index, int value) { display_.SetPaletteRegister(index, value); }
   void SetColourRegister(int index, int red, int green, int blue) {
@@ -66,8 +77,10 @@ class PcxLibrary {
   static constexpr int kBufferSize = kReadSize + 1;  // one lookahead byte
 
   int Fail();
+  int Refuse();
   void TakeHeaderFields();
   bool HeaderIsDrawable() const;
+  bool IsTrueColour() const;
   bool ReadPalette(std::array<char, kPcxPaletteSize>& palette);
   // Image data, read ahead by 512 bytes plus the lookahead byte.
   void FirstRead();
@@ -85,6 +98,7 @@ class PcxLibrary {
   int read_position_ = 0;  // next byte of read_buffer_ to consume
   int valid_bytes_ = 0;    // bytes of read_buffer_ filled by the last read
   PcxHeader header_;
+  bool unshowable_ = false;
 };
 
 }  // namespace lexi::pictures

@@ -18,17 +18,19 @@ void StartCentredMessage(Console& console) {
   console.Locate(10, 1);
 }
 
-void ShowNotFound(Console& console, const std::string& name) {
+// The picture could not be opened: either not found (or not readable), or of a kind that no
+// decoder shows.
+void ShowNotOpened(Console& console, const PcxLibrary& library, const std::string& name) {
   console.Machine().Bell();
   StartCentredMessage(console);
-  console.PrintCentered("File " + name + " not found.");
+  console.PrintCentered(library.Unshowable() ? "Cannot show this kind of picture: " + name
+                                             : "File " + name + " not found.");
 }
 
 // Sets the kind's mode and palette, decodes the open picture and hands the screen to the platform.
 void DrawAndPresent(Platform& platform, PcxLibrary& library, const std::string& buffer,
                     PaletteVersionTest test) {
-  DrawOpenPicture(library, buffer, test);
-  platform.ShowPicture(library.Display().VisibleImage());
+  platform.ShowPicture(DecodeOpenPicture(library, buffer, test));
   library.Display().RestoreTextMode();
 }
 
@@ -48,7 +50,7 @@ void ShowLinkedPicture(Console& console, const std::string& link_word,
   VgaDisplay display;
   PcxLibrary library(display);
   if (library.PcxOpen(link_word, buffer, directory) != kPcxTrue) {
-    ShowNotFound(console, link_word);
+    ShowNotOpened(console, library, link_word);
     console.WaitForSpace("");
     return;
   }
@@ -63,7 +65,7 @@ bool ShowPicture(Console& console, const std::string& name, const std::string& d
   VgaDisplay display;
   PcxLibrary library(display);
   if (library.PcxOpen(name, buffer, directory) != kPcxTrue) {
-    ShowNotFound(console, name);
+    ShowNotOpened(console, library, name);
     console.PrintCentered("Press any key to continue.");
     return false;
   }

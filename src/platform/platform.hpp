@@ -80,6 +80,9 @@ struct RgbImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // width * height * 3 bytes, rows top to bottom
+  // A display mode's screen fills a 4:3 monitor whatever its pixel count; a picture shown at its
+  // own size keeps its pixels square.
+  bool fills_monitor = true;
 };
 
 // A failure of a machine facility (printer, command processor, display), with a message that can

@@ -1,11 +1,16 @@
 #include "platform/terminal_command.hpp"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 extern char** environ;
 
@@ -55,6 +60,39 @@ int RunThroughShell(const std::string& command_line, const std::string& director
   ::sigaction(SIGINT, &old_int, nullptr);
   ::sigaction(SIGQUIT, &old_quit, nullptr);
   return status;
+}
+
+std::string AfterCommandMessage(int status) {
+  constexpr const char* kReturn = "Press any key to return to the document.";
+  if (status == 0) return kReturn;
+  if (status < 0) return std::string("The command could not be started. ") + kReturn;
+  return "Exit status " + std::to_string(status) + ". " + kReturn;
+}
+
+void PauseAfterCommand(int status) {
+  std::fflush(stdout);
+  termios saved{};
+  if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  // Output that did not end its line still leaves the message a line of its own.
+  const std::string line = "\r\n" + AfterCommandMessage(status);
+  if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) return;
+
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);  // drops what was typed for the command
+  char byte = 0;
+  while (::read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+  }
+  // The rest of a key's escape sequence comes at once; it is no command of the page.
+  pollfd pfd{STDIN_FILENO, POLLIN, 0};
+  while (::poll(&pfd, 1, 30) > 0) {
+    char rest[64];
+    if (::read(STDIN_FILENO, rest, sizeof rest) <= 0) break;
+  }
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (::write(STDOUT_FILENO, "\r\n", 2) < 0) return;
 }
 
 }  // namespace lexi

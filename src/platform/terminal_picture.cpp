@@ -5,10 +5,14 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,14 +20,20 @@ namespace lexi {
 
 namespace {
 
-// The kitty graphics query (a 1 x 1 image that is only checked, never shown), the cell size
-// report, and the primary device attributes last: every terminal answers those, so their answer
-// marks the end of what is coming.
-constexpr std::string_view kQuery =
-    "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\"
-    "\033[16t"
-    "\033[c";
+// The kitty graphics query (a 1 x 1 image that is only checked, never shown), the cell size and
+// window size reports, and the primary device attributes last: every terminal answers those, so
+// their answer marks the end of what is coming.
+constexpr std::string_view kKittyQuery = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
+constexpr std::string_view kSizeQueries = "\033[16t\033[14t";
+constexpr std::string_view kDeviceAttributesQuery = "\033[c";
+// The program's own screen, entered for the queries and left again before curses takes over.
+constexpr std::string_view kEnterOwnScreen = "\033[?1049h";
+constexpr std::string_view kLeaveOwnScreen = "\033[?1049l";
+constexpr std::size_t kKittyChunk = 4096;
 constexpr int kQueryTimeoutMs = 250;
+// The cell assumed when the terminal gives no size: a usual font's, twice as high as wide.
+constexpr int kUsualCellWidth = 10;
+constexpr int kUsualCellHeight = 20;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -96,19 +106,6 @@ ChafaCanvasMode SymbolColors(ChafaTermInfo* detected, int colors) {
   return colors >= 16 ? CHAFA_CANVAS_MODE_INDEXED_16 : CHAFA_CANVAS_MODE_INDEXED_8;
 }
 
-// Kitty moves the cursor past the image unless told not to; the text page comes back with a
-// full repaint anyway, but the picture must not scroll the screen at the bottom row.
-void KeepKittyCursor(ChafaTermInfo* info) {
-  const gchar* begin = chafa_term_info_get_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
-  if (begin == nullptr) return;
-  std::string seq = begin;
-  const std::size_t at = seq.find("a=T");
-  if (at == std::string::npos || seq.find("C=1") != std::string::npos) return;
-  seq.insert(at + 3, ",C=1");
-  chafa_term_info_set_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1, seq.c_str(),
-                          nullptr);
-}
-
 ChafaPixelMode PixelMode(PictureProtocol protocol) {
   switch (protocol) {
     case PictureProtocol::kKitty:
@@ -136,18 +133,67 @@ std::string PlaceSymbolRows(std::string_view printed) {
   return out;
 }
 
-}  // namespace
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const auto v = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) << 16 |
+                                              static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                                              static_cast<unsigned char>(bytes[i + 2]));
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (i < bytes.size()) {
+    std::uint32_t v = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) << 16);
+    if (i + 1 < bytes.size())
+      v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]) << 8);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
 
-PictureSupport ParseTerminalAnswers(std::string_view answers) {
-  PictureSupport support;
+std::string Compressed(const std::vector<std::uint8_t>& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, bytes.data(),
+                static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+    return {};
+  out.resize(size);
+  return out;
+}
+
+void TakeCellSize(std::string_view answers, PictureSupport& support, int term_cols, int term_rows) {
   const std::size_t cell = answers.find("\033[6;");
   if (cell != std::string_view::npos) {
     const std::vector<int> size = CsiNumbers(answers, cell + 4, 't');
     if (size.size() == 2 && size[0] > 0 && size[1] > 0) {
       support.cell_height = size[0];
       support.cell_width = size[1];
+      return;
     }
   }
+  const std::size_t window = answers.find("\033[4;");
+  if (window == std::string_view::npos || term_cols <= 0 || term_rows <= 0) return;
+  const std::vector<int> size = CsiNumbers(answers, window + 4, 't');
+  if (size.size() == 2 && size[0] >= term_rows && size[1] >= term_cols) {
+    support.cell_height = size[0] / term_rows;
+    support.cell_width = size[1] / term_cols;
+  }
+}
+
+}  // namespace
+
+PictureSupport ParseTerminalAnswers(std::string_view answers, int term_cols, int term_rows) {
+  PictureSupport support;
+  TakeCellSize(answers, support, term_cols, term_rows);
   const std::size_t kitty = answers.find("\033_Gi=31;");
   if (kitty != std::string_view::npos && answers.substr(kitty + 8, 2) == "OK") {
     support.protocol = PictureProtocol::kKitty;
@@ -169,6 +215,28 @@ PictureSupport ChooseProtocol(PictureSupport detected, std::string_view forced) 
   if (EqualsIgnoringCase(forced, "sixel")) detected.protocol = PictureProtocol::kSixel;
   if (EqualsIgnoringCase(forced, "symbols")) detected.protocol = PictureProtocol::kSymbols;
   return detected;
+}
+
+bool BehindMultiplexer(const char* tmux, const char* sty, std::string_view term) {
+  if ((tmux != nullptr && *tmux != '\0') || (sty != nullptr && *sty != '\0')) return true;
+  return term.starts_with("screen") || term.starts_with("tmux");
+}
+
+std::string PictureQueries(bool behind_multiplexer) {
+  std::string queries;
+  if (!behind_multiplexer) queries += kKittyQuery;
+  queries += kSizeQueries;
+  queries += kDeviceAttributesQuery;
+  return queries;
+}
+
+std::string PicturesSettingWarning(std::string_view value) {
+  if (value.empty()) return {};
+  for (std::string_view valid : {"kitty", "sixel", "symbols"}) {
+    if (EqualsIgnoringCase(value, valid)) return {};
+  }
+  return "LXPICTURES=" + std::string(value) +
+         " is not one of kitty, sixel or symbols; the terminal is asked instead.";
 }
 
 std::string WithoutTerminalAnswers(std::string_view bytes) {
@@ -198,6 +266,8 @@ std::string WithoutTerminalAnswers(std::string_view bytes) {
 PictureSupport QueryPictureSupport(std::string& typed_ahead) {
   const char* forced_env = std::getenv("LXPICTURES");
   const std::string_view forced = forced_env ? forced_env : "";
+  if (const std::string warning = PicturesSettingWarning(forced); !warning.empty())
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, warning.c_str());
   if (EqualsIgnoringCase(forced, "symbols")) return ChooseProtocol({}, forced);
   // Consoles without graphics would print the kitty query as text.
   const char* term_env = std::getenv("TERM");
@@ -212,43 +282,58 @@ PictureSupport QueryPictureSupport(std::string& typed_ahead) {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  WriteAll(STDOUT_FILENO, kQuery);
+  const bool multiplexer = BehindMultiplexer(std::getenv("TMUX"), std::getenv("STY"), term);
+  WriteAll(STDOUT_FILENO, std::string(kEnterOwnScreen) + PictureQueries(multiplexer));
   const std::string answers = ReadAnswers(STDIN_FILENO);
+  WriteAll(STDOUT_FILENO, kLeaveOwnScreen);
   typed_ahead = WithoutTerminalAnswers(answers);
   // A late answer would otherwise arrive as typed keys.
   if (!HasDeviceAttributes(answers)) ::tcflush(STDIN_FILENO, TCIFLUSH);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 
-  PictureSupport support = ParseTerminalAnswers(answers);
-  if (support.cell_width == 0) {
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
-        size.ws_xpixel > 0 && size.ws_ypixel > 0) {
-      support.cell_width = size.ws_xpixel / size.ws_col;
-      support.cell_height = size.ws_ypixel / size.ws_row;
-    }
+  winsize size{};
+  const bool have_size =
+      ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+  PictureSupport support = have_size ? ParseTerminalAnswers(answers, size.ws_col, size.ws_row)
+                                     : ParseTerminalAnswers(answers);
+  if (support.cell_width == 0 && have_size && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+    support.cell_width = size.ws_xpixel / size.ws_col;
+    support.cell_height = size.ws_ypixel / size.ws_row;
   }
   return ChooseProtocol(support, forced);
 }
 
-PictureArea FitPicture(int term_cols, int term_rows, int cell_width, int cell_height) {
+PictureArea FitPicture(int term_cols, int term_rows, int cell_width, int cell_height,
+                       int aspect_width, int aspect_height) {
   if (cell_width <= 0 || cell_height <= 0) {
-    cell_width = 1;
-    cell_height = 2;
+    cell_width = kUsualCellWidth;
+    cell_height = kUsualCellHeight;
   }
+  if (aspect_width <= 0 || aspect_height <= 0) {
+    aspect_width = 4;
+    aspect_height = 3;
+  }
+  using Long = long long;
   term_cols = std::max(term_cols, 1);
   term_rows = std::max(term_rows, 1);
-  // Width limited when the whole width in pixels, at 4:3, needs no more than the height.
-  const long width_px = static_cast<long>(term_cols) * cell_width;
-  const long height_px = static_cast<long>(term_rows) * cell_height;
-  if (width_px * 3 <= height_px * 4) {
-    const long rows = (width_px * 3 + 2L * cell_height) / (4L * cell_height);
-    return PictureArea{term_cols,
-                       static_cast<int>(std::clamp(rows, 1L, static_cast<long>(term_rows)))};
+  // Width limited when the whole width in pixels, in the picture's shape, needs no more than the
+  // height.
+  const Long width_px = Long{term_cols} * cell_width;
+  const Long height_px = Long{term_rows} * cell_height;
+  if (width_px * aspect_height <= height_px * aspect_width) {
+    const Long rows = (width_px * aspect_height + Long{aspect_width} * cell_height / 2) /
+                      (Long{aspect_width} * cell_height);
+    return PictureArea{term_cols, static_cast<int>(std::clamp(rows, 1LL, Long{term_rows}))};
   }
-  const long cols = (height_px * 4 + 3L * cell_width / 2) / (3L * cell_width);
-  return PictureArea{static_cast<int>(std::clamp(cols, 1L, static_cast<long>(term_cols))),
-                     term_rows};
+  const Long cols = (height_px * aspect_width + Long{aspect_height} * cell_width / 2) /
+                    (Long{aspect_height} * cell_width);
+  return PictureArea{static_cast<int>(std::clamp(cols, 1LL, Long{term_cols})), term_rows};
+}
+
+PictureArea FitPicture(int term_cols, int term_rows, int cell_width, int cell_height,
+                       const RgbImage& image) {
+  if (image.fills_monitor) return FitPicture(term_cols, term_rows, cell_width, cell_height);
+  return FitPicture(term_cols, term_rows, cell_width, cell_height, image.width, image.height);
 }
 
 std::string RenderPicture(const RgbImage& image, const PictureSupport& support, PictureArea area,
@@ -256,6 +341,7 @@ std::string RenderPicture(const RgbImage& image, const PictureSupport& support, 
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 3)
     return {};
+  if (support.protocol == PictureProtocol::kKitty) return "\033[1;1H" + KittyPicture(image, area);
   ChafaTermDb* db = chafa_term_db_get_default();
   gchar** envp = g_get_environ();
   ChafaTermInfo* info = chafa_term_db_detect(db, envp);
@@ -265,7 +351,6 @@ std::string RenderPicture(const RgbImage& image, const PictureSupport& support, 
   ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
   chafa_term_info_supplement(info, fallback);
   chafa_term_info_unref(fallback);
-  KeepKittyCursor(info);
 
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_pixel_mode(config, PixelMode(support.protocol));
@@ -273,8 +358,10 @@ std::string RenderPicture(const RgbImage& image, const PictureSupport& support, 
                                                   ? canvas_mode
                                                   : CHAFA_CANVAS_MODE_TRUECOLOR);
   chafa_canvas_config_set_geometry(config, area.cols, area.rows);
-  if (support.cell_width > 0 && support.cell_height > 0)
-    chafa_canvas_config_set_cell_geometry(config, support.cell_width, support.cell_height);
+  // Without the terminal's word the usual cell keeps a sixel picture in its shape.
+  const bool cell_known = support.cell_width > 0 && support.cell_height > 0;
+  chafa_canvas_config_set_cell_geometry(config, cell_known ? support.cell_width : kUsualCellWidth,
+                                        cell_known ? support.cell_height : kUsualCellHeight);
   ChafaCanvas* canvas = chafa_canvas_new(config);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, image.pixels.data(), image.width,
                                image.height, image.width * 3);
@@ -291,7 +378,6 @@ std::string RenderPicture(const RgbImage& image, const PictureSupport& support, 
       out = "\033[?80h\033[1;1H" + std::string(text) + "\033[?80l";
       break;
     case PictureProtocol::kKitty:
-      out = "\033[1;1H" + std::string(text);
       break;
   }
   out += "\033[0m";
@@ -300,6 +386,25 @@ std::string RenderPicture(const RgbImage& image, const PictureSupport& support, 
   chafa_canvas_unref(canvas);
   chafa_canvas_config_unref(config);
   chafa_term_info_unref(info);
+  return out;
+}
+
+std::string KittyPicture(const RgbImage& image, PictureArea area) {
+  const std::string payload = Base64(Compressed(image.pixels));
+  std::string out;
+  out.reserve(payload.size() + payload.size() / kKittyChunk * 16 + 96);
+  for (std::size_t at = 0; at < payload.size() || at == 0; at += kKittyChunk) {
+    const bool last = at + kKittyChunk >= payload.size();
+    out += "\033_G";
+    if (at == 0) {
+      out += "a=T,f=24,o=z,s=" + std::to_string(image.width) +
+             ",v=" + std::to_string(image.height) + ",c=" + std::to_string(area.cols) +
+             ",r=" + std::to_string(area.rows) + ",C=1,q=2,";
+    }
+    out += last ? "m=0;" : "m=1;";
+    out.append(payload, at, kKittyChunk);
+    out += "\033\\";
+  }
   return out;
 }
 

@@ -1,7 +1,7 @@
-// Pictures on the terminal through libchafa: the kitty graphics protocol or sixels where the
-// terminal has them, Unicode block symbols in colour everywhere else. What the terminal can do is
-// asked once, before curses takes the terminal over, because chafa alone judges by environment
-// variables only.
+// Pictures on the terminal: the kitty graphics protocol (encoded here) or sixels through libchafa
+// where the terminal has them, Unicode block symbols in colour everywhere else. What the terminal
+// can do is asked once, before curses takes the terminal over, because chafa alone judges by
+// environment variables only.
 #pragma once
 
 #include <string>
@@ -19,20 +19,33 @@ struct PictureSupport {
   int cell_height = 0;
 };
 
-// What the terminal answers to the kitty graphics query, the cell size report (CSI 16 t) and the
-// primary device attributes, gathered into one support record. Pure, for tests.
-PictureSupport ParseTerminalAnswers(std::string_view answers);
+// What the terminal answers to the kitty graphics query, the cell size report (CSI 16 t), the
+// window size report in pixels (CSI 14 t, divided by the window's cells when the cell size did not
+// come) and the primary device attributes, gathered into one support record. Pure, for tests.
+PictureSupport ParseTerminalAnswers(std::string_view answers, int term_cols = 0, int term_rows = 0);
 // The protocol to use: a choice forced by name ("kitty", "sixel", "symbols", any case) wins over
 // what the terminal answered.
 PictureSupport ChooseProtocol(PictureSupport detected, std::string_view forced);
+
+// Whether a terminal multiplexer (tmux, screen) stands between the program and the terminal, by
+// the environment and TERM. It would take a graphics query for its own (tmux makes it the pane's
+// title) rather than pass it on.
+bool BehindMultiplexer(const char* tmux, const char* sty, std::string_view term);
+// The queries sent to learn what the terminal can do: the kitty graphics query only where no
+// multiplexer stands in between.
+std::string PictureQueries(bool behind_multiplexer);
+// The line for stderr when LXPICTURES holds a value that means nothing; empty for the valid ones
+// and for none.
+std::string PicturesSettingWarning(std::string_view value);
 
 // What was read while waiting for the answers, without the answers: the keys the user typed
 // meanwhile, which must not be lost. Pure, for tests.
 std::string WithoutTerminalAnswers(std::string_view bytes);
 
-// Asks the terminal on standard input/output, with a short timeout. The terminal is left in the
-// modes it was in. LXPICTURES set to "symbols" skips the question. Keys typed while the answers
-// were awaited go to typed_ahead.
+// Asks the terminal on standard input/output, with a short timeout, inside the alternate screen so
+// that nothing a terminal does with a query it does not know stays on the user's screen. The
+// terminal is left in the modes it was in. LXPICTURES set to "symbols" skips the question. Keys
+// typed while the answers were awaited go to typed_ahead.
 PictureSupport QueryPictureSupport(std::string& typed_ahead);
 
 struct PictureArea {
@@ -40,9 +53,20 @@ struct PictureArea {
   int rows = 0;
   bool operator==(const PictureArea&) const = default;
 };
-// The largest area of cells of the terminal that holds a 4:3 picture, given the cell size in
-// pixels (a missing size counts as cells twice as high as wide).
-PictureArea FitPicture(int term_cols, int term_rows, int cell_width, int cell_height);
+// The largest area of cells of the terminal that holds a picture of the given shape (4:3 unless
+// told), given the cell size in pixels (a missing size counts as the usual cell, 10 x 20).
+PictureArea FitPicture(int term_cols, int term_rows, int cell_width, int cell_height,
+                       int aspect_width = 4, int aspect_height = 3);
+// The same for the image as it is to be shown: a display mode's screen at 4:3, a picture at its
+// own size in its own shape.
+PictureArea FitPicture(int term_cols, int term_rows, int cell_width, int cell_height,
+                       const RgbImage& image);
+
+// The kitty graphics protocol's bytes for the picture placed over the area from the cursor: the
+// red, green and blue bytes compressed (o=z) and base64-encoded once, sent in chunks of 4096
+// characters; the terminal scales it to the area. The cursor stays where it was (C=1), and the
+// terminal sends no answer (q=2).
+std::string KittyPicture(const RgbImage& image, PictureArea area);
 
 // The bytes that draw the picture from the terminal's top-left corner over the area.
 // `colors` is the number of terminal colours, for the symbol output.

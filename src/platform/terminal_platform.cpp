@@ -381,7 +381,8 @@ void TerminalPlatform::DrawPicture() {
   curs_set(0);
   shown_cursor_mode_ = 0;
   refresh();
-  const PictureArea area = FitPicture(COLS, LINES, pictures_.cell_width, pictures_.cell_height);
+  const PictureArea area =
+      FitPicture(COLS, LINES, pictures_.cell_width, pictures_.cell_height, *picture_);
   WriteToTerminal(RenderPicture(*picture_, pictures_, area, COLORS));
 }
 
@@ -424,7 +425,7 @@ void TerminalPlatform::RunCommand(const std::string& command_line, const std::st
   def_prog_mode();
   endwin();
   if (const char* shape = Capability("Se")) WriteToTerminal(shape);  // the user's own cursor
-  RunThroughShell(command_line, directory);
+  PauseAfterCommand(RunThroughShell(command_line, directory));
   reset_prog_mode();
   shown_cursor_mode_ = -1;
   shown_cursor_style_ = -1;

@@ -46,8 +46,10 @@ Entry Jump(ReaderState& state, JumpSource source) {
     case LinkKind::kPicture:
       return ShowPictureLink(state, word);
     case LinkKind::kProgram:
-      RunProgramLink(state.console, word, state.doc.DocumentFolder);
-      return Entry::kShowPage;
+      return RunProgramLink(state.console, LineText(state, link.line), link, kReaderCommandLine,
+                            state.doc.DocumentFolder)
+                 ? Entry::kShowPage
+                 : Entry::kWaitForCommand;
     case LinkKind::kPage:
       break;
   }

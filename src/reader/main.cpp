@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "Exit status: 0 when all went well, 1 when a step failed, 2 for a usage error.\n"
     "\n"
     "Environment: LXPRINTER (print to this file), COMSPEC (command processor),\n"
-    "LXPICTURES (kitty, sixel or symbols). See lxread(1).\n";
+    "LXPICTURES (kitty, sixel or symbols), LXRUN (yes: run program links without\n"
+    "asking). See lxread(1).\n";
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -69,7 +69,7 @@ TEST(GeneratorElsewhere, TheTextPicturesAndProgramsBesideTheControlFile) {
       {"program",
        [](VirtualPlatform& p) {
          for (int i = 0; i < 21; ++i) p.PressExtended(scan::kRight);
-         p.Type("j");
+         p.Type("jy");
        },
        [](const Book& b) {
          EXPECT_EQ(b.platform.Commands(), std::vector<std::string>{"./tool.bat"});

@@ -81,14 +81,28 @@ TEST(GeneratorJump, TheLowerTablePositionWins) {
 TEST(GeneratorJump, ProgramLinksRunOnlyWhenTheyLeadToTheirOwnLine) {
   const std::string text = CrLf({"Run  tool.com /x  now", "second"});
   Document own({{1, 4, 18, 0}}, 2, text);
-  own.Ext(scan::kRight, 5).Type("j");
+  own.Ext(scan::kRight, 5).Type("jy");
   const TextScreen& screen = own.Run();
   ASSERT_EQ(own.platform.Commands().size(), 1u);
-  EXPECT_EQ(own.platform.Commands()[0], "TOOL.COM /X");
+  EXPECT_EQ(own.platform.Commands()[0], "tool.com /x");
   EXPECT_EQ(screen.RowTrimmed(1), "Run  tool.com /x  now");
 
+  Document asking({{1, 4, 18, 0}}, 2, text);
+  asking.Ext(scan::kRight, 5).Type("j");
+  EXPECT_NE(ColumnOf(asking.Run(), 25, "Run tool.com /x (Y/N)?"), 0);
+  EXPECT_TRUE(asking.platform.Commands().empty());
+
+  // Any key but Y leaves the page with the cursor on the word.
+  Document declined({{1, 4, 18, 0}}, 2, text);
+  declined.Ext(scan::kRight, 5).Type("jn");
+  const TextScreen& same = declined.Run();
+  EXPECT_TRUE(declined.platform.Commands().empty());
+  EXPECT_EQ(same.RowTrimmed(25), kCommandLine);
+  EXPECT_EQ(same.Cursor().row, 1);
+  EXPECT_EQ(same.Cursor().col, 6);
+
   Document elsewhere({{1, 4, 18, 1}}, 2, text);
-  elsewhere.Ext(scan::kRight, 5).Type("j");
+  elsewhere.Ext(scan::kRight, 5).Type("jy");
   EXPECT_EQ(elsewhere.Run().RowTrimmed(1), "second");
   EXPECT_TRUE(elsewhere.platform.Commands().empty());
 }

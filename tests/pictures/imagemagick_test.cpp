@@ -117,6 +117,37 @@ TEST(ImageMagickPictures, OurPlanarFilesDecodeAsItDecodesThem) {
   }
 }
 
+RgbImage DecodeShown(const std::string& name) {
+  VgaDisplay display;
+  PcxLibrary library(display);
+  std::string buffer(kPcxHeaderBufferSize, ' ');
+  if (library.PcxOpen(name, buffer) != kPcxTrue) return RgbImage{};
+  return DecodeOpenPicture(library, buffer);
+}
+
+// ImageMagick's default PCX output for a photograph is 8 bits in three planes (four with alpha):
+// shown at its own size with exactly the colours ImageMagick reads from it.
+TEST(ImageMagickPictures, ItsTrueColourFilesShowTheirOwnPixels) {
+  if (!HaveConvert()) GTEST_SKIP() << "convert is not installed";
+  lexi::testing::TempDir dir;
+  struct Case {
+    const char* what;
+    const char* options;
+  };
+  for (const Case& c : {Case{"photograph", ""}, Case{"with alpha", "-alpha set"},
+                        Case{"odd width", "-resize 33x17!"}}) {
+    SCOPED_TRACE(c.what);
+    RunShell(std::string("convert rose: ") + c.options + " PCX:PHOTO.PCX");
+    RunShell("convert PHOTO.PCX -alpha off -depth 8 photo.ppm");
+    const RgbImage source = ReadPpm("photo.ppm");
+    const RgbImage shown = DecodeShown("PHOTO.PCX");
+    EXPECT_EQ(shown.width, source.width);
+    EXPECT_EQ(shown.height, source.height);
+    EXPECT_FALSE(shown.fills_monitor);
+    ExpectSamePixels(source, shown, 0);
+  }
+}
+
 // pcxview, built beside the test programs' folder, writes what the library decodes.
 TEST(ImageMagickPictures, PcxviewDumpsTheDecodedScreen) {
   if (!HaveConvert()) GTEST_SKIP() << "convert is not installed";
@@ -133,6 +164,23 @@ TEST(ImageMagickPictures, PcxviewDumpsTheDecodedScreen) {
   ExpectSamePixels(ReadPpm("src.ppm"), dumped, 3);
   EXPECT_EQ(std::system((pcxview.string() + " --dump x.ppm MISSING.PCX 2>/dev/null").c_str()),
             1 << 8);
+
+  // A true-colour picture at its own size; a header no decoder shows is named, nothing written.
+  RunShell("convert rose: PCX:PHOTO.PCX");
+  RunShell(pcxview.string() + " --dump photo.ppm PHOTO.PCX");
+  const RgbImage photo = ReadPpm("photo.ppm");
+  EXPECT_EQ(photo.width, 70);
+  EXPECT_EQ(photo.height, 46);
+  RunShell("convert rose: -depth 8 rose.ppm");
+  ExpectSamePixels(ReadPpm("rose.ppm"), photo, 0);
+  // Two planes of 8 bits: ImageMagick's file with its plane count changed.
+  RunShell("cp PHOTO.PCX ODD.PCX && printf '\\002' | dd of=ODD.PCX bs=1 seek=65 conv=notrunc");
+  EXPECT_EQ(std::system((pcxview.string() + " --dump odd.ppm ODD.PCX 2>err.txt").c_str()), 1 << 8);
+  std::ifstream err("err.txt");
+  std::string message;
+  std::getline(err, message);
+  EXPECT_EQ(message, "pcxview: Cannot show this kind of picture: ODD.PCX");
+  EXPECT_FALSE(std::filesystem::exists("odd.ppm"));
 }
 
 }  // namespace

@@ -15,19 +15,20 @@ std::string Buffer(const PcxFields& fields, const std::string& palette256 = std:
   return PcxHeaderBytes(fields).substr(0, 68) + palette256;
 }
 
-TEST(PcxKind, FromBitsPerPixelAndRows) {
+TEST(PcxKind, FromBitsPerPixelPlanesAndRows) {
   struct Case {
-    int bits_per_pixel, ymin, ymax, kind;
+    int bits_per_pixel, nplanes, ymin, ymax, kind;
   };
-  for (const Case& c :
-       {Case{1, 0, 349, 5}, Case{1, 0, 350, 8}, Case{1, 10, 359, 5}, Case{1, 10, 360, 8},
-        Case{8, 0, 199, 9}, Case{8, 0, 479, 9}, Case{4, 0, 479, 8}}) {
+  for (const Case& c : {Case{1, 4, 0, 349, 5}, Case{1, 4, 0, 350, 8}, Case{1, 4, 10, 359, 5},
+                        Case{1, 4, 10, 360, 8}, Case{8, 1, 0, 199, 9}, Case{8, 1, 0, 479, 9},
+                        Case{4, 1, 0, 479, 8}, Case{8, 3, 0, 45, 24}, Case{8, 4, 0, 479, 24}}) {
     PcxFields f;
     f.bits_per_pixel = static_cast<std::uint8_t>(c.bits_per_pixel);
+    f.nplanes = static_cast<std::uint8_t>(c.nplanes);
     f.ymin = static_cast<std::uint16_t>(c.ymin);
     f.ymax = static_cast<std::uint16_t>(c.ymax);
-    EXPECT_EQ(PcxKind(Buffer(f)), c.kind)
-        << c.bits_per_pixel << " bits, rows " << c.ymin << " to " << c.ymax;
+    EXPECT_EQ(PcxKind(Buffer(f)), c.kind) << c.bits_per_pixel << " bits, " << c.nplanes
+                                          << " planes, rows " << c.ymin << " to " << c.ymax;
   }
   EXPECT_EQ(ModeOfKind(5), video_mode::kEga640x350);
   EXPECT_EQ(ModeOfKind(8), video_mode::kVga640x480);

@@ -157,6 +157,79 @@ TEST(ShowLinkedPicture, ReaderLoadsTheColormapWhateverTheVersion) {
   EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), (std::array<int, 3>{255, 0, 255}));
 }
 
+// A 3 x 2 picture of 8 bits in three planes (red, green, blue), each plane line padded to 4
+// bytes, the data coded in one stream so that runs cross plane lines and rows.
+std::string TrueColourPcx() {
+  lexi::testing::PcxFields f;
+  f.bits_per_pixel = 8;
+  f.nplanes = 3;
+  f.xmax = 2;
+  f.ymax = 1;
+  f.bytes_per_line = 4;
+  const std::string raw = std::string("\xFF\x00\x10\x00", 4) + std::string("\x00\x00\x20\x00", 4) +
+                          std::string("\x00\xFF\x30\x00", 4) + std::string("\xC8\xC8\xC8\x00", 4) +
+                          std::string(8, '\x07');
+  return lexi::testing::PcxHeaderBytes(f) + lexi::testing::EncodeRuns(raw);
+}
+
+TEST(PictureKinds, TrueColourIsShownAtItsOwnSizeInBothPrograms) {
+  for (const ConsoleStyle* style : {&kReaderStyle, &kGeneratorStyle}) {
+    ViewingFixture f(*style);
+    f.dir.Write("PHOTO.PCX", TrueColourPcx());
+    f.platform.Type(" ");
+    if (style == &kReaderStyle) {
+      ShowLinkedPicture(f.console, "PHOTO.PCX");
+    } else {
+      ShowPictureAndWait(f.console, "photo.pcx");
+    }
+    ASSERT_EQ(f.platform.Pictures().size(), 1u);
+    const RgbImage& shown = f.platform.Pictures()[0];
+    EXPECT_EQ(shown.width, 3);
+    EXPECT_EQ(shown.height, 2);
+    EXPECT_FALSE(shown.fills_monitor);
+    const std::vector<std::uint8_t> expected = {0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF,
+                                                0x10, 0x20, 0x30, 0xC8, 0x07, 0x07,
+                                                0xC8, 0x07, 0x07, 0xC8, 0x07, 0x07};
+    EXPECT_EQ(shown.pixels, expected);
+    EXPECT_FALSE(f.platform.PictureShowing());
+  }
+}
+
+// Layouts that no decoder knows get a message naming the picture, never a garbled screen.
+TEST(PictureKinds, UnknownLayoutsAreRefusedWithAMessage) {
+  struct Case {
+    const char* what;
+    int bits_per_pixel, nplanes;
+  };
+  for (const Case& c : {Case{"4 bits in 1 plane", 4, 1}, Case{"2 bits in 1 plane", 2, 1},
+                        Case{"8 bits in 2 planes", 8, 2}, Case{"1 bit in 8 planes", 1, 8}}) {
+    SCOPED_TRACE(c.what);
+    lexi::testing::PcxFields fields;
+    fields.bits_per_pixel = static_cast<std::uint8_t>(c.bits_per_pixel);
+    fields.nplanes = static_cast<std::uint8_t>(c.nplanes);
+    fields.xmax = 7;
+    fields.ymax = 7;
+    const std::string bytes = lexi::testing::PcxHeaderBytes(fields) + std::string(2000, '\x01') +
+                              lexi::testing::PcxPaletteBytes({});
+    ViewingFixture reader;
+    reader.dir.Write("ODD.PCX", bytes);
+    reader.platform.Type(" ");
+    ShowLinkedPicture(reader.console, "ODD.PCX");
+    EXPECT_EQ(reader.platform.BellCount(), 1);
+    const std::string line = "Cannot show this kind of picture: ODD.PCX";
+    EXPECT_EQ(reader.Row(10), std::string((80 - line.size()) / 2, ' ') + line);
+    EXPECT_NE(reader.Row(25).find("Press space bar to continue."), std::string::npos);
+    EXPECT_TRUE(reader.platform.Pictures().empty());
+
+    ViewingFixture generator(kGeneratorStyle);
+    generator.dir.Write("ODD.PCX", bytes);
+    EXPECT_FALSE(ShowPicture(generator.console, "ODD.PCX"));
+    EXPECT_NE(generator.Row(10).find("Cannot show this kind of picture: ODD.PCX"),
+              std::string::npos);
+    EXPECT_NE(generator.Row(11).find("Press any key to continue."), std::string::npos);
+  }
+}
+
 TEST(GeneratorShowPicture, NotFoundAsksForAnyKey) {
   ViewingFixture f(kGeneratorStyle);
   EXPECT_FALSE(ShowPicture(f.console, "GONE.PCX"));

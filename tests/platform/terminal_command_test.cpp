@@ -42,5 +42,19 @@ TEST(CommandProcessor, RunsInTheDirectoryGivenAndLeavesOursAlone) {
   EXPECT_FALSE(dir.Exists("where"));
 }
 
+TEST(CommandProcessor, TheLineAfterTheOutputNamesAFailedStatus) {
+  struct Case {
+    int status;
+    const char* line;
+  };
+  for (const Case& c : {
+           Case{0, "Press any key to return to the document."},
+           Case{127, "Exit status 127. Press any key to return to the document."},
+           Case{-1, "The command could not be started. Press any key to return to the document."},
+       }) {
+    EXPECT_EQ(AfterCommandMessage(c.status), c.line);
+  }
+}
+
 }  // namespace
 }  // namespace lexi

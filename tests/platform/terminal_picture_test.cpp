@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "support/temp_dir.hpp"
 
 namespace lexi {
 namespace {
@@ -31,6 +40,62 @@ TEST(PictureSupport, TheTerminalAnswersDecideTheProtocol) {
     EXPECT_EQ(support.cell_width, c.cell_width) << c.what;
     EXPECT_EQ(support.cell_height, c.cell_height) << c.what;
   }
+}
+
+// Without a cell size the window's size in pixels gives it, divided by the window's cells.
+TEST(PictureSupport, TheWindowSizeInPixelsGivesTheCellWhenTheCellSizeDoesNot) {
+  struct Case {
+    const char* what;
+    std::string answers;
+    int cols, rows, cell_width, cell_height;
+  };
+  const Case cases[] = {
+      {"window only", "\033[4;500;800t\033[?62c", 80, 25, 10, 20},
+      {"cell size wins", "\033[6;16;8t\033[4;500;800t\033[?62c", 80, 25, 8, 16},
+      {"window before the cell", "\033[4;500;800t\033[6;16;8t\033[?62c", 80, 25, 8, 16},
+      {"no window cells known", "\033[4;500;800t\033[?62c", 0, 0, 0, 0},
+      {"a window smaller than its cells", "\033[4;10;10t\033[?62c", 80, 25, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const PictureSupport support = ParseTerminalAnswers(c.answers, c.cols, c.rows);
+    EXPECT_EQ(support.cell_width, c.cell_width) << c.what;
+    EXPECT_EQ(support.cell_height, c.cell_height) << c.what;
+  }
+}
+
+// tmux and screen would keep a graphics query for themselves (tmux makes it the pane's title).
+TEST(PictureSupport, NoGraphicsQueryBehindAMultiplexer) {
+  struct Case {
+    const char* tmux;
+    const char* sty;
+    const char* term;
+    bool behind;
+  };
+  for (const Case& c :
+       {Case{nullptr, nullptr, "xterm-256color", false}, Case{"", "", "xterm-kitty", false},
+        Case{"/tmp/tmux-0/default,1,0", nullptr, "xterm-256color", true},
+        Case{nullptr, "1234.pts-0.host", "xterm", true},
+        Case{nullptr, nullptr, "tmux-256color", true},
+        Case{nullptr, nullptr, "screen.xterm-256color", true}}) {
+    EXPECT_EQ(BehindMultiplexer(c.tmux, c.sty, c.term), c.behind) << c.term;
+  }
+  EXPECT_EQ(PictureQueries(true).find("\033_G"), std::string::npos);
+  EXPECT_NE(PictureQueries(false).find("\033_G"), std::string::npos);
+  for (bool behind : {false, true}) {
+    const std::string queries = PictureQueries(behind);
+    EXPECT_NE(queries.find("\033[16t"), std::string::npos);
+    EXPECT_NE(queries.find("\033[14t"), std::string::npos);
+    EXPECT_EQ(queries.substr(queries.size() - 3), "\033[c");  // its answer ends the wait
+  }
+}
+
+TEST(PictureSupport, AnUnknownSettingIsNamedWithTheValidOnes) {
+  for (const char* valid : {"", "kitty", "Sixel", "SYMBOLS"}) {
+    EXPECT_EQ(PicturesSettingWarning(valid), "") << valid;
+  }
+  EXPECT_EQ(PicturesSettingWarning("sixels"),
+            "LXPICTURES=sixels is not one of kitty, sixel or symbols; the terminal is asked "
+            "instead.");
 }
 
 TEST(PictureSupport, HugeNumbersInAnswersAreNoCellSize) {
@@ -75,11 +140,32 @@ TEST(PictureFit, TheLargest43AreaOfTheTerminal) {
       {80, 25, 10, 20, {67, 25}},   // 800 x 500 pixels: height limits, 667 x 500
       {80, 60, 10, 20, {80, 30}},   // 800 x 1200: width limits, 800 x 600
       {200, 50, 8, 16, {133, 50}},  // 1600 x 800: 1067 x 800
-      {80, 25, 0, 0, {67, 25}},     // unknown cells count as 1 x 2
+      {80, 25, 0, 0, {67, 25}},     // unknown cells count as the usual 10 x 20
       {1, 1, 10, 20, {1, 1}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FitPicture(c.cols, c.rows, c.cell_w, c.cell_h), c.area) << c.cols << "x" << c.rows;
+}
+
+// A picture at its own size keeps its own shape; a display mode's screen is 4:3 whatever its
+// pixel count.
+TEST(PictureFit, APictureAtItsOwnSizeKeepsItsShape) {
+  struct Case {
+    int width, height;
+    bool fills_monitor;
+    PictureArea area;
+  };
+  const Case cases[] = {
+      {70, 46, false, {76, 25}},   // 800 x 500 cells: height limits, 760 x 500
+      {300, 50, false, {80, 7}},   // a panorama: width limits, 800 x 133
+      {640, 350, true, {67, 25}},  // 640 x 350 fills a 4:3 monitor
+      {4096, 1, false, {80, 1}},   // never less than a row
+  };
+  for (const Case& c : cases) {
+    RgbImage image{c.width, c.height, {}};
+    image.fills_monitor = c.fills_monitor;
+    EXPECT_EQ(FitPicture(80, 25, 10, 20, image), c.area) << c.width << "x" << c.height;
+  }
 }
 
 TEST(PictureRender, SymbolsArePlacedRowByRowFromTheTopLeft) {
@@ -100,6 +186,233 @@ TEST(PictureRender, AnEmptyOrShortImageDrawsNothing) {
   EXPECT_EQ(RenderPicture(RgbImage{}, PictureSupport{}, PictureArea{8, 3}, 256), "");
   RgbImage shortImage{4, 4, std::vector<std::uint8_t>(10, 0)};
   EXPECT_EQ(RenderPicture(shortImage, PictureSupport{}, PictureArea{8, 3}, 256), "");
+}
+
+std::string Unbase64(std::string_view text) {
+  static const std::string kDigits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    if (c == '=') break;
+    const std::size_t v = kDigits.find(c);
+    if (v == std::string::npos) return "<bad digit>";
+    bits = bits << 6 | static_cast<std::uint32_t>(v);
+    if ((count += 6) >= 8) {
+      count -= 8;
+      out += static_cast<char>((bits >> count) & 0xFF);
+    }
+  }
+  return out;
+}
+
+// The picture as a kitty terminal reads it back: the keys of the first chunk, every chunk's
+// payload joined, decoded once and inflated.
+struct KittyRead {
+  std::map<std::string, std::string> keys;
+  std::vector<std::size_t> chunk_sizes;
+  std::vector<std::string> more;  // each chunk's m= value
+  std::string payload;
+  std::vector<std::uint8_t> pixels;
+};
+
+KittyRead ReadKitty(const std::string& out) {
+  KittyRead read;
+  std::size_t at = 0;
+  while ((at = out.find("\033_G", at)) != std::string::npos) {
+    const std::size_t semicolon = out.find(';', at);
+    const std::size_t end = out.find("\033\\", semicolon);
+    const std::string control = out.substr(at + 3, semicolon - at - 3);
+    std::size_t from = 0;
+    while (from < control.size()) {
+      const std::size_t comma = std::min(control.find(',', from), control.size());
+      const std::string pair = control.substr(from, comma - from);
+      const std::string key = pair.substr(0, pair.find('='));
+      const std::string value = pair.substr(pair.find('=') + 1);
+      if (key == "m") {
+        read.more.push_back(value);
+      } else if (read.chunk_sizes.empty()) {
+        read.keys[key] = value;
+      } else {
+        read.keys["later " + key] = value;  // only m= may follow the first chunk
+      }
+      from = comma + 1;
+    }
+    read.chunk_sizes.push_back(end - semicolon - 1);
+    read.payload += out.substr(semicolon + 1, end - semicolon - 1);
+    at = end;
+  }
+  const std::string compressed = Unbase64(read.payload);
+  uLongf size = 64 << 20;
+  read.pixels.resize(size);
+  if (uncompress(read.pixels.data(), &size, reinterpret_cast<const Bytef*>(compressed.data()),
+                 static_cast<uLong>(compressed.size())) != Z_OK)
+    size = 0;
+  read.pixels.resize(size);
+  return read;
+}
+
+// A picture whose bytes do not compress away, so that its payload takes many chunks.
+RgbImage NoisyImage(int width, int height) {
+  RgbImage image{width, height,
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+  std::uint32_t state = 12345;
+  for (auto& byte : image.pixels) {
+    state = state * 1103515245 + 12345;
+    byte = static_cast<std::uint8_t>(state >> 16);
+  }
+  return image;
+}
+
+TEST(PictureRender, KittyPayloadIsCompressedOnceAndCutIn4096Characters) {
+  struct Case {
+    int width, height;
+    PictureArea area;
+  };
+  for (const Case& c : {Case{300, 200, {67, 25}}, Case{1, 1, {1, 1}}, Case{640, 350, {80, 30}}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+    const RgbImage image = NoisyImage(c.width, c.height);
+    const std::string out =
+        RenderPicture(image, PictureSupport{PictureProtocol::kKitty, 10, 20}, c.area, 256);
+    EXPECT_EQ(out.rfind("\033[1;1H", 0), 0u);
+    const KittyRead read = ReadKitty(out);
+    ASSERT_FALSE(read.chunk_sizes.empty());
+    for (std::size_t i = 0; i + 1 < read.chunk_sizes.size(); ++i) {
+      EXPECT_EQ(read.chunk_sizes[i], 4096u) << i;
+      EXPECT_EQ(read.more[i], "1") << i;
+    }
+    EXPECT_EQ(read.more.back(), "0");
+    EXPECT_LE(read.chunk_sizes.back(), 4096u);
+    // Padding only at the very end of the whole payload.
+    const std::size_t padding = read.payload.find('=');
+    if (padding != std::string::npos) {
+      EXPECT_GE(padding + 2, read.payload.size());
+    }
+    EXPECT_EQ(read.payload.size() % 4, 0u);
+    EXPECT_EQ(read.keys, (std::map<std::string, std::string>{{"a", "T"},
+                                                             {"f", "24"},
+                                                             {"o", "z"},
+                                                             {"s", std::to_string(c.width)},
+                                                             {"v", std::to_string(c.height)},
+                                                             {"c", std::to_string(c.area.cols)},
+                                                             {"r", std::to_string(c.area.rows)},
+                                                             {"C", "1"},
+                                                             {"q", "2"}}));
+    EXPECT_EQ(read.pixels, image.pixels);
+  }
+}
+
+// A sixel image as a terminal paints it: colour registers "#n;2;r;g;b" in percent, "#n" selects,
+// "!n" repeats, "$" returns to the band's start, "-" goes to the next band. Unpainted pixels stay
+// black.
+RgbImage PaintSixel(std::string_view data, int width, int height) {
+  RgbImage image{width, height,
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+  std::map<int, std::array<std::uint8_t, 3>> registers;
+  int colour = 0, x = 0, band = 0;
+  std::size_t i = data.find('q') + 1;
+  auto number = [&] {
+    int value = 0;
+    while (i < data.size() && data[i] >= '0' && data[i] <= '9')
+      value = value * 10 + (data[i++] - '0');
+    return value;
+  };
+  while (i < data.size()) {
+    const char c = data[i];
+    if (c == '"') {  // raster attributes
+      ++i;
+      for (int k = 0; k < 4 && i < data.size(); ++k) {
+        number();
+        if (i < data.size() && data[i] == ';') ++i;
+      }
+    } else if (c == '#') {
+      ++i;
+      colour = number();
+      if (i < data.size() && data[i] == ';') {
+        ++i;
+        number();  // colour space 2: RGB in percent
+        std::array<std::uint8_t, 3> rgb{};
+        for (auto& component : rgb) {
+          ++i;
+          component = static_cast<std::uint8_t>((number() * 255 + 50) / 100);
+        }
+        registers[colour] = rgb;
+      }
+    } else if (c == '$') {
+      x = 0;
+      ++i;
+    } else if (c == '-') {
+      x = 0;
+      ++band;
+      ++i;
+    } else if (c == '!' || (c >= '?' && c <= '~')) {
+      int repeat = 1;
+      if (c == '!') {
+        ++i;
+        repeat = number();
+      }
+      const int bits = data[i++] - '?';
+      for (int r = 0; r < repeat; ++r, ++x) {
+        for (int b = 0; b < 6; ++b) {
+          const int y = band * 6 + b;
+          if (!(bits >> b & 1) || x >= width || y >= height) continue;
+          for (int k = 0; k < 3; ++k)
+            image.pixels[static_cast<std::size_t>((y * width + x) * 3 + k)] = registers[colour][k];
+        }
+      }
+    } else {
+      ++i;
+    }
+  }
+  return image;
+}
+
+// Without a cell size from the terminal a sixel picture still keeps its 4:3 shape: ImageMagick
+// reads it as wide and high as usual cells make the area, and painted it shows the picture's
+// colours where they were.
+TEST(PictureRender, SixelKeepsItsShapeAndColoursWithoutACellSize) {
+  const int width = 640, height = 480;
+  RgbImage image{width, height,
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+  const std::uint8_t quarters[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int k = 0; k < 3; ++k)
+        image.pixels[static_cast<std::size_t>((y * width + x) * 3 + k)] =
+            quarters[(y >= height / 2) * 2 + (x >= width / 2)][k];
+  const PictureSupport sixel{PictureProtocol::kSixel, 0, 0};
+  const PictureArea area = FitPicture(80, 25, sixel.cell_width, sixel.cell_height, image);
+  const std::string out = RenderPicture(image, sixel, area, 256);
+  const std::size_t begin = out.find("\033P");
+  const std::size_t end = out.find("\033\\", begin);
+  ASSERT_NE(end, std::string::npos);
+  const std::string data = out.substr(begin, end + 2 - begin);
+
+  // 67 x 25 usual cells: 670 x 500 pixels, the height cut to whole sixel bands (498).
+  const int w = 670, h = 498;
+  if (std::system("command -v identify >/dev/null 2>&1") == 0) {
+    lexi::testing::TempDir dir;
+    std::ofstream(dir.Path() / "out.six", std::ios::binary) << data;
+    ASSERT_EQ(std::system("identify -format '%w %h' sixel:out.six > size.txt 2>/dev/null"), 0);
+    std::ifstream size(dir.Path() / "size.txt");
+    int read_w = 0, read_h = 0;
+    size >> read_w >> read_h;
+    EXPECT_EQ(read_w, w);
+    EXPECT_EQ(read_h, h);
+    EXPECT_NEAR(static_cast<double>(read_w) / read_h, 4.0 / 3.0, 0.015);
+  }
+  const RgbImage painted = PaintSixel(data, w, h);
+  for (int q = 0; q < 4; ++q) {
+    const int x = (q % 2) * w / 2 + w / 4, y = (q / 2) * h / 2 + h / 4;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(painted.pixels[static_cast<std::size_t>((y * w + x) * 3 + k)], quarters[q][k], 8)
+          << "quarter " << q << " component " << k;
+    }
+  }
+  // The whole area is painted: its last row and column are not left black.
+  const std::size_t corner = static_cast<std::size_t>(((h - 1) * w + (w - 1)) * 3);
+  EXPECT_EQ(painted.pixels[corner], 255);
 }
 
 TEST(PictureRender, KittyKeepsTheCursorAndIsRemovedAfterwards) {

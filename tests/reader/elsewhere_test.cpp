@@ -73,7 +73,7 @@ TEST(ReaderElsewhere, TheTextPicturesAndProgramsBesideTheControlFile) {
        }},
       {"picture", [](ReaderSession& s) { s.Ext(scan::kRight, 5).Keys("j"); },
        [](ReaderSession& s) { EXPECT_EQ(s.Machine().Pictures().size(), 1u); }},
-      {"program", [](ReaderSession& s) { s.Ext(scan::kRight, 21).Keys("j"); },
+      {"program", [](ReaderSession& s) { s.Ext(scan::kRight, 21).Keys("jy"); },
        [](ReaderSession& s) {
          EXPECT_EQ(s.Machine().Commands(), std::vector<std::string>{"./tool.bat"});
          EXPECT_EQ(s.Machine().CommandDirectories(), std::vector<std::string>{kBook + "/"});
@@ -94,7 +94,7 @@ TEST(ReaderElsewhere, TheCurrentDirectoryStillComesFirst) {
   WriteBook(session.Dir());
   session.Dir().Write("PIC.PCX", Picture({0, 0, 170}));
   session.Dir().Write("TOOL.BAT", "echo\n");
-  session.Ext(scan::kRight, 5).Keys("j ").Ext(scan::kRight, 20).Keys("j");
+  session.Ext(scan::kRight, 5).Keys("j ").Ext(scan::kRight, 20).Keys("jy");
   EXPECT_FALSE(session.Run(kBook + "/doc"));
   ASSERT_EQ(session.Machine().Pictures().size(), 1u);
   const RgbImage& shown = session.Machine().Pictures()[0];
@@ -170,9 +170,9 @@ TEST(ReaderElsewhere, FilesFoundNowhereGetTheirMessagesAsBefore) {
 
   ReaderSession program;
   WriteDocumentIn(program.Dir(), "book", "DOC", "DOC.TXT", {"Run gone.bat"}, {{1, 5, 12, 0}});
-  program.Ext(scan::kRight, 5).Keys("j");
+  program.Ext(scan::kRight, 5).Keys("jy");
   EXPECT_FALSE(program.Run("book/doc"));
-  EXPECT_EQ(program.Machine().Commands(), std::vector<std::string>{"GONE.BAT"});
+  EXPECT_EQ(program.Machine().Commands(), std::vector<std::string>{"gone.bat"});
   EXPECT_EQ(program.Machine().CommandDirectories(), std::vector<std::string>{""});
 }
 
@@ -186,7 +186,7 @@ TEST(ReaderElsewhere, AClassicDocumentInItsOwnFolderIsUnchanged) {
   session.Dir().Write("pic.pcx", Picture({0, 170, 0}));
   session.Dir().Write("setup.bat", "echo\n");
   session.Ext(scan::kDown).Ext(scan::kRight, 5).Keys("j ").Ext(scan::kDown).Ext(scan::kRight, 18);
-  session.Keys("j");
+  session.Keys("jy");
   EXPECT_FALSE(session.Run("classic"));
   EXPECT_EQ(session.Row(1), box);
   EXPECT_EQ(session.Attr(2, 5), kLinkAttr);

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "platform/environment_variable.hpp"
 #include "reader/reader_session.hpp"
+#include "reader/reader_state.hpp"
 #include "support/pcx_writer.hpp"
 
 namespace lexi::testing {
@@ -104,6 +106,7 @@ TEST(ReaderLinks, ProgramLinksRunOnlyWhenTheyLeadToTheirOwnLine) {
   } cases[] = {
       {"README.EXE.TXT", 2, true}, {"README.EXE.TXT", 10, false}, {"GAME.EXE", 10, false},
       {"setup.bat", 2, true},      {"TOOL.COM", 2, true},         {"NOTES.TXT", 2, false},
+      {"deploy.sh", 2, true},      {"DEPLOY.SH", 10, false},
   };
   for (const auto& c : cases) {
     ReaderSession session;
@@ -111,15 +114,10 @@ TEST(ReaderLinks, ProgramLinksRunOnlyWhenTheyLeadToTheirOwnLine) {
     lines[2] = std::string("Run ") + c.word + " now";
     const auto last = static_cast<std::int16_t>(4 + std::string(c.word).size());
     WriteDocument(session.Dir(), "T", lines, {{3, 4, last, c.target}});  // blank before the word
-    session.Ext(scan::kDown, 2).Ext(scan::kRight, 5).Keys("j");
+    session.Ext(scan::kDown, 2).Ext(scan::kRight, 5).Keys("jy");
     EXPECT_FALSE(session.Run()) << c.word;
     if (c.runs) {
-      const std::string upper = [&] {
-        std::string word = c.word;
-        for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        return word;
-      }();
-      EXPECT_EQ(session.Machine().Commands(), std::vector<std::string>{upper}) << c.word;
+      EXPECT_EQ(session.Machine().Commands(), std::vector<std::string>{c.word}) << c.word;
       EXPECT_EQ(session.TopOffset(), 0) << c.word;
       EXPECT_EQ(session.Cursor().row, 1);
     } else {
@@ -133,12 +131,65 @@ TEST(ReaderLinks, ProgramLinkRunsTheProgramFoundInTheDirectory) {
   ReaderSession session;
   session.Dir().Write("setup.bat", "echo\n");
   std::vector<std::string> lines = NumberedLines(10);
-  lines[0] = "Run setup.bat now";
-  WriteDocument(session.Dir(), "T", lines, {{1, 5, 13, 0}});
+  lines[0] = "Run SETUP.BAT Hello World now";
+  WriteDocument(session.Dir(), "T", lines, {{1, 5, 25, 0}});
+  session.Ext(scan::kRight, 5).Keys("jy");
+  EXPECT_FALSE(session.Run());
+  // Found case-blind; the arguments as the author wrote them.
+  EXPECT_EQ(session.Machine().Commands(), std::vector<std::string>{"./setup.bat Hello World"});
+  EXPECT_EQ(session.Row(1), "Run SETUP.BAT Hello World now");
+}
+
+std::string Trimmed(std::string_view text) {
+  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
+}
+
+// The question shows the command line as it will run, found case-blind, its arguments as written.
+TEST(ReaderLinks, ProgramLinkQuestionShowsTheCommandLine) {
+  ReaderSession session;
+  session.Dir().Write("show.bat", "echo\n");
+  std::vector<std::string> lines = NumberedLines(10);
+  lines[0] = "Run SHOW.BAT Hello World now";
+  WriteDocument(session.Dir(), "T", lines, {{1, 5, 24, 0}});
   session.Ext(scan::kRight, 5).Keys("j");
   EXPECT_FALSE(session.Run());
-  EXPECT_EQ(session.Machine().Commands(), std::vector<std::string>{"./setup.bat"});
-  EXPECT_EQ(session.Row(1), "Run setup.bat now");
+  EXPECT_NE(session.Row(25).find("Run ./show.bat Hello World (Y/N)?"), std::string::npos);
+  EXPECT_TRUE(session.Machine().Commands().empty());
+}
+
+// Only Y runs the program; every other key leaves the page as it was, the cursor on the word.
+TEST(ReaderLinks, ProgramLinkAsksBeforeRunning) {
+  struct Case {
+    const char* what;
+    std::string key;
+    std::optional<std::string> lxrun;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"y", "y", std::nullopt, true},       {"Y", "Y", std::nullopt, true},
+      {"n", "n", std::nullopt, false},      {"Esc", "\x1b", std::nullopt, false},
+      {"Enter", "\r", std::nullopt, false}, {"LXRUN=yes asks nothing", "", "yes", true},
+      {"LXRUN=YES", "", "YES", true},       {"LXRUN=no still asks", "n", "no", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lexi::testing::EnvironmentVariable lxrun("LXRUN", c.lxrun);
+    ReaderSession session;
+    std::vector<std::string> lines = NumberedLines(40);
+    lines[4] = "Try  GAME.EXE  today";
+    WriteDocument(session.Dir(), "T", lines, {{5, 5, 14, 4}});
+    session.Ext(scan::kDown, 4).Ext(scan::kRight, 6).Keys("j" + c.key);
+    EXPECT_FALSE(session.Run());
+    EXPECT_EQ(session.Machine().Commands().size(), c.runs ? 1u : 0u);
+    if (c.runs) {
+      EXPECT_EQ(session.Cursor().row, 1);
+    } else {
+      EXPECT_NE(session.Row(25).find(Trimmed(reader::kReaderCommandLine)), std::string::npos);
+      EXPECT_EQ(session.Cursor().row, 5);
+      EXPECT_EQ(session.Cursor().col, 7);
+      EXPECT_TRUE(session.Cursor().visible);
+    }
+  }
 }
 
 TEST(ReaderLinks, PictureLinkShowsThePictureAndTheSamePageReturns) {

@@ -331,13 +331,17 @@ class Generator(unittest.TestCase):
         t.send("y")
         t.send("y")
         self.send_all(t, DOWN * 4 + RIGHT * 11)  # the word's last column
-        start = len(t.output)
         t.send("j")
+        self.assertIn("Run SHOW.BAT (Y/N)?", t.row(25))
+        start = len(t.output)
+        t.send("y")
         self.assertEqual(self.read("args"), b"-c|SHOW.BAT|")
+        t.send("x")  # the pause after the program
         # The program wrote on the shell's screen, between leaving and re-entering lxgen's.
         run = bytes(t.output[start:])
         left, back = run.find(b"\x1b[?1049l"), run.rfind(b"\x1b[?1049h")
         self.assertTrue(0 <= left < run.find(b"SHOW.BAT has run") < back, run)
+        self.assertTrue(run.find(b"SHOW.BAT has run") < run.find(b"Press any key") < back, run)
         # The same page again, the terminal in program mode again.
         self.assertEqual(t.row(5), "Run SHOW.BAT now")
         self.assert_link_word(t, 5, 5, 12)

@@ -78,6 +78,17 @@ class Picture(unittest.TestCase):
                     self.assertIn(removal, bytes(t.output[start:]))
                 self.assertEqual(t.cells(), page)
 
+    def test_an_unknown_setting_is_named_and_the_terminal_asked(self):
+        work = tempfile.mkdtemp(prefix="lexiterm-")
+        self.addCleanup(shutil.rmtree, work, True)
+        t = lexiterm.Terminal([os.path.join(lexiterm.build_dir(), "lxread"), "NOPE"], work,
+                              {"LXPICTURES": "sixels"})
+        self.addCleanup(t.kill)
+        t.wait_idle()
+        self.assertIn(b"LXPICTURES=sixels is not one of kitty, sixel or symbols; the terminal is "
+                      b"asked instead.", bytes(t.output))
+        self.assertIn(b"\x1b[c", bytes(t.output))  # the device attributes query
+
 
 if __name__ == "__main__":
     unittest.main()
