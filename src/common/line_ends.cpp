@@ -38,7 +38,54 @@ std::size_t FinishPortably(const char* bytes, std::size_t size, std::size_t done
                       out);
 }
 
+bool IsCountedControl(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < 32 && code != 12;
+}
+
+std::size_t CountControlsPortably(const char* bytes, std::size_t size) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < size; ++i) count += IsCountedControl(bytes[i]) ? 1 : 0;
+  return count;
+}
+
 #if defined(__x86_64__)
+
+// Bytes 0..31 are the signed bytes that are not negative and below 32.
+std::size_t CountControlsSse2(const char* bytes, std::size_t size) {
+  const __m128i below = _mm_set1_epi8(32);
+  const __m128i minus_one = _mm_set1_epi8(-1);
+  const __m128i form_feed = _mm_set1_epi8(12);
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i control =
+        _mm_andnot_si128(_mm_cmpeq_epi8(v, form_feed),
+                         _mm_and_si128(_mm_cmpgt_epi8(below, v), _mm_cmpgt_epi8(v, minus_one)));
+    count += static_cast<std::size_t>(
+        __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(control))));
+  }
+  return count + CountControlsPortably(bytes + i, size - i);
+}
+
+__attribute__((target("avx2,popcnt"))) std::size_t CountControlsAvx2(const char* bytes,
+                                                                     std::size_t size) {
+  const __m256i below = _mm256_set1_epi8(32);
+  const __m256i minus_one = _mm256_set1_epi8(-1);
+  const __m256i form_feed = _mm256_set1_epi8(12);
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+    const __m256i control = _mm256_andnot_si256(
+        _mm256_cmpeq_epi8(v, form_feed),
+        _mm256_and_si256(_mm256_cmpgt_epi8(below, v), _mm256_cmpgt_epi8(v, minus_one)));
+    count += static_cast<std::size_t>(
+        _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(control))));
+  }
+  return count + CountControlsPortably(bytes + i, size - i);
+}
 
 // Writes base + i for each set bit i of `ends`, lowest first.
 inline std::uint32_t* WriteBits(std::uint64_t ends, std::uint32_t base, std::uint32_t* at) {
@@ -135,6 +182,23 @@ std::size_t FindLineEnds(LineEndScan scan, const char* bytes, std::size_t size, 
     default:
       return FindPortably(bytes, size, before, base, out);
   }
+}
+
+std::size_t CountControlBytes(LineEndScan scan, const char* bytes, std::size_t size) {
+  switch (scan) {
+#if defined(__x86_64__)
+    case LineEndScan::kAvx2:
+      return CountControlsAvx2(bytes, size);
+    case LineEndScan::kSse2:
+      return CountControlsSse2(bytes, size);
+#endif
+    default:
+      return CountControlsPortably(bytes, size);
+  }
+}
+
+std::size_t CountControlBytes(const char* bytes, std::size_t size) {
+  return CountControlBytes(BestScan(), bytes, size);
 }
 
 void LineEnds::Find(const char* bytes, std::size_t size, char before, std::uint32_t base) {

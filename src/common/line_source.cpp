@@ -23,6 +23,7 @@ constexpr std::int64_t kHelpersFromChunk = 16;
 ChunkReader::ChunkReader(const files::InputFile& file, bool stop_at_ctrl_z, const ReadingPlan& plan)
     : file_(file),
       stop_at_ctrl_z_(stop_at_ctrl_z),
+      count_controls_(plan.count_controls),
       chunk_size_(std::max<std::size_t>(plan.chunk_blocks, 1) * kBlockSize),
       origin_(file.Position()),
       size_(file.Size()) {
@@ -120,6 +121,7 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
   chunk.start = origin_ + k * static_cast<std::int64_t>(chunk_size_);
   chunk.size = 0;
   chunk.ends.clear();
+  chunk.controls = 0;
   chunk.ends_text = false;
   chunk.error = nullptr;
   try {
@@ -147,6 +149,7 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
     // A line feed at the origin ends no line, whatever comes before it in the file.
     const char before = behind > 0 && got >= behind ? bytes[-1] : '\0';
     chunk.ends.Find(bytes, size, before, 0);
+    if (count_controls_) chunk.controls = CountControlBytes(bytes, size);
   } catch (...) {
     chunk.error = std::current_exception();
   }

@@ -27,6 +27,8 @@ struct ReadingPlan {
   // has gone on for 16 chunks, so that a short reading stays on the calling thread; any other
   // number: from the start.
   std::size_t threads = 0;
+  // Whether each chunk's control bytes are counted (Chunk::controls) while it is in the cache.
+  bool count_controls = false;
 };
 
 // Reads a file from its current position in chunks of whole 4096-byte blocks and hands them back
@@ -43,8 +45,9 @@ class ChunkReader {
   struct Chunk {
     std::int64_t start = 0;  // file position of the chunk's first byte
     std::size_t size = 0;
-    LineEnds ends;           // offsets in the chunk of the line feeds that end lines
-    bool ends_text = false;  // no chunk follows
+    LineEnds ends;             // offsets in the chunk of the line feeds that end lines
+    std::size_t controls = 0;  // CountControlBytes of the chunk, when the plan asks for it
+    bool ends_text = false;    // no chunk follows
     const char* Bytes() const { return room.get() + kLookBehind; }
 
    private:
@@ -73,6 +76,7 @@ class ChunkReader {
 
   const files::InputFile& file_;
   const bool stop_at_ctrl_z_;
+  const bool count_controls_;
   const std::size_t chunk_size_;
   const std::int64_t origin_;
   const std::int64_t size_;

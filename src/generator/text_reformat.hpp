@@ -29,6 +29,8 @@ ReformatRules MakeRules(const ReformatSettings& settings);
 // with no such blank is broken at column W, so that the rewrite always ends.
 void ReformatLine(std::string_view line, const ReformatRules& rules,
                   std::vector<std::string>& written);
+// The same pieces appended to `out`, each followed by CR LF, as the rewritten file holds them.
+void AppendReformatted(std::string_view line, const ReformatRules& rules, std::string& out);
 
 // Reads an answer the way the margin questions take it: leading blanks skipped, a decimal number
 // as far as it goes (text that does not begin with one reads 0), rounded to the nearest whole

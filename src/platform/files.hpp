@@ -116,8 +116,18 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Create(const std::string& name);
+  // Create(), keeping first the file that the new one will replace under `backup`, as
+  // KeepReplacedAs() does at Commit(): for a step whose backup must be there before it writes.
+  void Create(const std::string& name, const std::string& backup);
   // Gives the new file the permission bits, owner and group of `source` (for backups).
   void KeepIdentityOf(const std::string& source);
+  // Keeps the file that Commit() replaces, if there is one, under the name `backup`, flushed to
+  // the disk before the new file takes its place. Where the file system allows, the backup is a
+  // second name of the old file itself, which costs no copying and keeps its mode, owner and
+  // times; otherwise (another file system, a backup name that is a link, a file written in place)
+  // it is a copy as Copy() makes it. A failure to make it fails the Commit() with the old file
+  // unchanged.
+  void KeepReplacedAs(const std::string& backup);
   void Write(std::string_view bytes);
   void Commit();
   void Abandon();
@@ -128,6 +138,7 @@ class OutputFile {
   void CommitInPlace();
   void CommitByRename();
   void ApplyIdentity();
+  void MakeBackup();
 
   int fd_ = -1;
   bool in_place_ = false;  // fd_ is the target itself; the data waits in buffer_
@@ -138,6 +149,7 @@ class OutputFile {
   std::string name_;       // as given, for messages
   std::string target_;     // the file replaced at Commit() (the case-blind match, links followed)
   std::string temp_name_;  // a hidden file in the target's directory
+  std::string backup_;     // where Commit() keeps the replaced file, "" for nowhere
   std::string buffer_;
 };
 

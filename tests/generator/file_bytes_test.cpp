@@ -139,8 +139,8 @@ std::string DocumentControl() {
   std::string links;
   int count = 0;
   auto add = [&](int line, int first, int last, int target) {
-    links += std::to_string(line) + "\r\n" + std::to_string(first) + "\r\n" +
-             std::to_string(last) + "\r\n" + std::to_string(target) + "\r\n";
+    links += std::to_string(line) + "\r\n" + std::to_string(first) + "\r\n" + std::to_string(last) +
+             "\r\n" + std::to_string(target) + "\r\n";
     ++count;
   };
   for (int k = 0; k < 20; ++k) add(1 + k * 45, 1, 4, 1 + k * 45 + 498);

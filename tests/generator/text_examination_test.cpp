@@ -152,20 +152,21 @@ TEST(GeneratorExaminationSafety, UnwritableBackupLeavesTheTextUntouched) {
   EXPECT_EQ(dir.Read("notes.txt"), original);
 }
 
-// A file system too small for the backup and the new text together: the writing of the new text
+// A file system too small for the original and the new text together: the writing of the new text
 // fails part-way with a full disk. The original stays under its name, the backup is complete, no
 // temporary file is left, and the author is told; after the space bar the whole rewrite runs
 // again (and fails again here).
 TEST(GeneratorExaminationSafety, FullDiskPartWayLeavesTheOriginalReadable) {
   TempDir dir;
   std::filesystem::create_directory("small");
-  const std::string mount = "mount -t tmpfs -o size=96k lexitest small 2>/dev/null";
+  const std::string mount = "mount -t tmpfs -o size=64k lexitest small 2>/dev/null";
   if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a small file system here";
   struct Unmount {
     ~Unmount() { (void)std::system("umount small 2>/dev/null"); }
   } unmount;
   std::string original;
-  for (int i = 0; i < 900; ++i) original += "line\twith a tab and some words to make it longer\r\n";
+  for (int i = 0; i < 1000; ++i)
+    original += "line\twith a tab and some words to make it longer\r\n";
   ASSERT_GT(original.size(), 40u * 1024);
   ASSERT_LT(original.size(), 60u * 1024);
   dir.Write("small/notes.txt", original);
