@@ -78,6 +78,8 @@ class LineEncoder {
  public:
   explicit LineEncoder(std::span<const Link> links);  // the table must outlive the encoder
   std::string Encode(std::string_view text, std::int32_t line) const;
+  // Appends Encode(text, line) to `out`; a line no link touches is copied as it stands.
+  void AppendEncoded(std::string_view text, std::int32_t line, std::string& out) const;
 
  private:
   std::span<const Link> links_;

@@ -76,6 +76,15 @@ std::string LineEncoder::Encode(std::string_view text, std::int32_t line) const 
   return work;
 }
 
+void LineEncoder::AppendEncoded(std::string_view text, std::int32_t line, std::string& out) const {
+  const auto from = std::lower_bound(by_line_.begin(), by_line_.end(), std::pair{line, 0});
+  if (from == by_line_.end() || from->first != line) {
+    out.append(text);
+    return;
+  }
+  out.append(Encode(text, line));
+}
+
 std::string StripMarks(std::string_view encoded) {
   std::string text;
   text.reserve(encoded.size());

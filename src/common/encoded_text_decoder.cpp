@@ -18,6 +18,7 @@ std::uint16_t CodeKey(char low, char high) {
 
 // The line with every destination mark (the byte 2 and the two bytes after it) taken out.
 std::string WithoutDestinationMarks(std::string_view encoded) {
+  if (encoded.find(kDestinationMark) == std::string_view::npos) return std::string(encoded);
   std::string line;
   line.reserve(encoded.size());
   for (std::size_t p = 0; p < encoded.size();) {
@@ -107,6 +108,16 @@ std::int32_t EncodedTextDecoder::FirstDamagedLine() const {
 
 void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
   ++noted_lines_;
+  // Most lines hold neither a mark nor a byte above 127, and then there is nothing to note: one
+  // look at every byte (which the compiler does many at a time) says so.
+  bool marks = false;
+  bool high = false;
+  for (char c : encoded_line) {
+    const auto code = static_cast<unsigned char>(c);
+    marks |= code == kStartMark || code == kDestinationMark;
+    high |= code >= 0x80;
+  }
+  if (!marks && !high) return;
   if (out_of_range_line_ == 0 && HasCodeOutOfRange(encoded_line)) {
     out_of_range_line_ = noted_lines_;
   }

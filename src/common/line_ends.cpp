@@ -151,6 +151,51 @@ __attribute__((target("avx2"))) std::size_t FindAvx2(const char* bytes, std::siz
   return static_cast<std::size_t>(at - out);
 }
 
+// FindAvx2 that also counts the control bytes as CountControlBytes does, in the same pass.
+__attribute__((target("avx2,popcnt"))) std::size_t FindAvx2Counting(
+    const char* bytes, std::size_t size, char before, std::uint32_t base, std::uint32_t* out,
+    std::size_t& controls) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i below = _mm256_set1_epi8(32);
+  const __m256i minus_one = _mm256_set1_epi8(-1);
+  const __m256i form_feed = _mm256_set1_epi8(12);
+  std::uint64_t carry = before == '\r' ? 1 : 0;
+  std::uint32_t* at = out;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 64 <= size; i += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 32));
+    const std::uint64_t lfs =
+        std::uint64_t{
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
+        (std::uint64_t{
+             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))}
+         << 32);
+    const std::uint64_t crs =
+        std::uint64_t{
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)))} |
+        (std::uint64_t{
+             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))}
+         << 32);
+    const __m256i low_controls = _mm256_andnot_si256(
+        _mm256_cmpeq_epi8(low, form_feed),
+        _mm256_and_si256(_mm256_cmpgt_epi8(below, low), _mm256_cmpgt_epi8(low, minus_one)));
+    const __m256i high_controls = _mm256_andnot_si256(
+        _mm256_cmpeq_epi8(high, form_feed),
+        _mm256_and_si256(_mm256_cmpgt_epi8(below, high), _mm256_cmpgt_epi8(high, minus_one)));
+    count += static_cast<std::size_t>(
+        _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(low_controls))) +
+        _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(high_controls))));
+    at = WriteBits(lfs & ((crs << 1) | carry), base + static_cast<std::uint32_t>(i), at);
+    carry = crs >> 63;
+  }
+  at += FinishPortably(bytes, size, i, before, base, at);
+  controls = count + CountControlsPortably(bytes + i, size - i);
+  return static_cast<std::size_t>(at - out);
+}
+
 #endif
 
 LineEndScan BestScan() {
@@ -207,6 +252,22 @@ void LineEnds::Find(const char* bytes, std::size_t size, char before, std::uint3
     at_ = std::make_unique_for_overwrite<std::uint32_t[]>(capacity_);
   }
   count_ = FindLineEnds(BestScan(), bytes, size, before, base, at_.get());
+}
+
+void LineEnds::FindCountingControls(const char* bytes, std::size_t size, char before,
+                                    std::uint32_t base, std::size_t& controls) {
+#if defined(__x86_64__)
+  if (BestScan() == LineEndScan::kAvx2) {
+    if (capacity_ < MaxLineEnds(size)) {
+      capacity_ = MaxLineEnds(size);
+      at_ = std::make_unique_for_overwrite<std::uint32_t[]>(capacity_);
+    }
+    count_ = FindAvx2Counting(bytes, size, before, base, at_.get(), controls);
+    return;
+  }
+#endif
+  Find(bytes, size, before, base);
+  controls = CountControlBytes(bytes, size);
 }
 
 }  // namespace lexi

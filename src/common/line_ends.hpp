@@ -34,6 +34,9 @@ std::size_t CountControlBytes(const char* bytes, std::size_t size);  // with the
 class LineEnds {
  public:
   void Find(const char* bytes, std::size_t size, char before, std::uint32_t base);
+  // Find(), and CountControlBytes of the same bytes into `controls`, in one pass where it can.
+  void FindCountingControls(const char* bytes, std::size_t size, char before, std::uint32_t base,
+                            std::size_t& controls);
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   const std::uint32_t* data() const { return at_.get(); }

@@ -148,8 +148,11 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
     chunk.size = size;
     // A line feed at the origin ends no line, whatever comes before it in the file.
     const char before = behind > 0 && got >= behind ? bytes[-1] : '\0';
-    chunk.ends.Find(bytes, size, before, 0);
-    if (count_controls_) chunk.controls = CountControlBytes(bytes, size);
+    if (count_controls_) {
+      chunk.ends.FindCountingControls(bytes, size, before, 0, chunk.controls);
+    } else {
+      chunk.ends.Find(bytes, size, before, 0);
+    }
   } catch (...) {
     chunk.error = std::current_exception();
   }

@@ -41,6 +41,8 @@ Entry SaveEncoded(GeneratorState& g) {
   BlockLineReader reader(text, false);
   const LineEncoder encoder(g.links);
   std::string_view line;
+  std::string written;
+  constexpr std::size_t kWriteAt = std::size_t{1} << 20;
   for (std::int32_t k = 1; k <= g.LineCount; ++k) {
     if (!reader.Next(line)) {
       // The text is shorter than the document says: an encoded file of it could not be converted
@@ -50,9 +52,14 @@ Entry SaveEncoded(GeneratorState& g) {
       g.console.WaitForSpace("Text file too short: encoded file not saved. ");
       return g.after_save;
     }
-    encoded.Write(encoder.Encode(line, k));
-    encoded.Write("\r\n");
+    encoder.AppendEncoded(line, k, written);
+    written.append("\r\n");
+    if (written.size() >= kWriteAt) {
+      encoded.Write(written);
+      written.clear();
+    }
   }
+  encoded.Write(written);
   encoded.Commit();
   g.FileErrorContext = context::kNone;
   return g.after_save;

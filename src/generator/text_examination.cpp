@@ -87,6 +87,11 @@ bool IndexTextKeepingRules(const files::InputFile& file, LineIndex& index, std::
     // chunk. Anything beyond that is a control character or a lone CR or LF.
     if (controls > 2 * ends + 1 || ends > INT32_MAX) return false;
     if (found.empty()) continue;
+    if (index.Size() == 0) {
+      // Room for the lines the text holds if the rest is like the start, to grow the index once.
+      const double per_byte = static_cast<double>(found.size()) / static_cast<double>(chunk->size);
+      index.Reserve(static_cast<std::size_t>(per_byte * static_cast<double>(size) * 1.1) + 1024);
+    }
     for (std::size_t i = 0; i < found.size(); ++i) {
       const std::int64_t line_feed = chunk->start + found[i];
       if (line_feed - last_end > kLongestStep) return false;

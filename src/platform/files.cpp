@@ -502,7 +502,7 @@ void OutputFile::KeepReplacedAs(const std::string& backup) {
 void OutputFile::Write(std::string_view bytes) {
   if (fd_ < 0) Fail(EBADF, name_, "cannot write");
   if (!in_place_ && buffer_.empty() && bytes.size() >= kWriteChunk) {
-    WriteAll(fd_, bytes, name_);  // already a large piece: no copy into the buffer
+    WriteOut(bytes);  // already a large piece: no copy into the buffer
     return;
   }
   buffer_.append(bytes);
@@ -510,8 +510,23 @@ void OutputFile::Write(std::string_view bytes) {
 }
 
 void OutputFile::FlushBuffer() {
-  WriteAll(fd_, buffer_, name_);
+  WriteOut(buffer_);
   buffer_.clear();
+}
+
+// The disk starts on what has been written while the rest is still being made, so that the flush
+// at Commit() waits for little more than the last piece. (Only a start: the flush is still what
+// makes the file safe.)
+void OutputFile::WriteOut(std::string_view bytes) {
+  WriteAll(fd_, bytes, name_);
+  written_ += static_cast<std::int64_t>(bytes.size());
+#if defined(__linux__)
+  constexpr std::int64_t kFlushStep = std::int64_t{8} << 20;
+  if (!in_place_ && written_ - flush_started_ >= kFlushStep) {
+    ::sync_file_range(fd_, flush_started_, written_ - flush_started_, SYNC_FILE_RANGE_WRITE);
+    flush_started_ = written_;
+  }
+#endif
 }
 
 void OutputFile::MakeBackup() {
@@ -582,6 +597,8 @@ void OutputFile::Abandon() {
   temp_name_.clear();
   buffer_.clear();
   backup_.clear();
+  written_ = 0;
+  flush_started_ = 0;
   in_place_ = false;
   have_identity_ = false;
 }

@@ -135,6 +135,7 @@ class OutputFile {
 
  private:
   void FlushBuffer();
+  void WriteOut(std::string_view bytes);
   void CommitInPlace();
   void CommitByRename();
   void ApplyIdentity();
@@ -151,6 +152,8 @@ class OutputFile {
   std::string temp_name_;  // a hidden file in the target's directory
   std::string backup_;     // where Commit() keeps the replaced file, "" for nowhere
   std::string buffer_;
+  std::int64_t written_ = 0;        // bytes written to fd_
+  std::int64_t flush_started_ = 0;  // bytes the disk has been told to start on
 };
 
 // Whole-file helpers; failures throw FileError.
