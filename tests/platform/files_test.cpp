@@ -298,6 +298,90 @@ TEST(OutputFile, RewritesAndBackupsKeepTheOriginalsIdentity) {
   }
 }
 
+// The replaced file kept as a backup, made before the writing or at the commit, whatever names the
+// file and its backup already have: the backup holds the old text with the old mode, every other
+// name of the file sees the new text, links stay links, and no temporary name is left.
+TEST(OutputFile, BackupsKeepTheReplacedFileWhateverItsNames) {
+  struct Case {
+    const char* what;
+    void (*prepare)();
+    const char* also_new;  // another name that must see the new text, or null
+    const char* also_old;  // another name that must hold the old text, or null
+  };
+  const Case cases[] = {
+      {"plain file", [] {}, nullptr, nullptr},
+      {"older backup replaced", [] { WriteWholeFile("TEXT.BAK", "an older backup"); }, nullptr,
+       nullptr},
+      {"text with a second name",
+       [] { std::filesystem::create_hard_link("text.txt", "other.txt"); }, "other.txt", nullptr},
+      {"backup already a name of the text",
+       [] { std::filesystem::create_hard_link("text.txt", "TEXT.BAK"); }, nullptr, nullptr},
+      {"backup a name of a text with a third name",
+       [] {
+         std::filesystem::create_hard_link("text.txt", "TEXT.BAK");
+         std::filesystem::create_hard_link("text.txt", "other.txt");
+       },
+       "other.txt", nullptr},
+      {"backup a symbolic link",
+       [] {
+         WriteWholeFile("elsewhere.txt", "x");
+         std::filesystem::create_symlink("elsewhere.txt", "TEXT.BAK");
+       },
+       nullptr, "elsewhere.txt"},
+  };
+  for (bool at_commit : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (at_commit ? ", at the commit" : ", before writing"));
+      TempDir dir;
+      dir.Write("text.txt", "old");
+      ::chmod("text.txt", 0640);
+      c.prepare();
+      const bool backup_was_link = std::filesystem::is_symlink("TEXT.BAK");
+      OutputFile out;
+      if (at_commit) {
+        out.Create("text.txt");
+        out.Write("new");
+        out.KeepReplacedAs("TEXT.BAK");
+      } else {
+        out.Create("text.txt", "TEXT.BAK");
+        out.Write("new");
+      }
+      out.Commit();
+      EXPECT_EQ(dir.Read("text.txt"), "new");
+      EXPECT_EQ(dir.Read("TEXT.BAK"), "old");
+      if (c.also_new != nullptr) {
+        EXPECT_EQ(dir.Read(c.also_new), "new");
+      }
+      if (c.also_old != nullptr) {
+        EXPECT_EQ(dir.Read(c.also_old), "old");
+      }
+      EXPECT_EQ(std::filesystem::is_symlink("TEXT.BAK"), backup_was_link);
+      struct stat info {};
+      ASSERT_EQ(::stat("TEXT.BAK", &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0640u);
+      for (const std::string& name : AllEntries())
+        EXPECT_EQ(name.find(".lexi-save-"), std::string::npos) << name;
+    }
+  }
+}
+
+// The text being rewritten is a link to a file in another folder: the link stays, the file it
+// points at is rewritten, and the backup beside the link holds the old text.
+TEST(OutputFile, BackupOfATextReachedByASymbolicLink) {
+  TempDir dir;
+  std::filesystem::create_directory("real");
+  dir.Write("real/target.txt", "old");
+  std::filesystem::create_symlink("real/target.txt", "text.txt");
+  OutputFile out;
+  out.Create("text.txt", "TEXT.BAK");
+  out.Write("new");
+  out.Commit();
+  EXPECT_TRUE(std::filesystem::is_symlink("text.txt"));
+  EXPECT_EQ(dir.Read("real/target.txt"), "new");
+  EXPECT_FALSE(std::filesystem::is_symlink("TEXT.BAK"));
+  EXPECT_EQ(dir.Read("TEXT.BAK"), "old");
+}
+
 // A symbolic link stays a link to the rewritten file; hard links all see the new contents.
 TEST(OutputFile, LinksKeepPointingAtTheRewrittenFile) {
   TempDir dir;
