@@ -151,18 +151,29 @@ __attribute__((target("avx2"))) std::size_t FindAvx2(const char* bytes, std::siz
   return static_cast<std::size_t>(at - out);
 }
 
-// FindAvx2 that also counts the control bytes as CountControlBytes does, in the same pass.
-__attribute__((target("avx2,popcnt"))) std::size_t FindAvx2Counting(
-    const char* bytes, std::size_t size, char before, std::uint32_t base, std::uint32_t* out,
-    std::size_t& controls) {
+// The bytes of a vector that are below 32 but not the form feed, as 0xFF each (0 for the rest).
+__attribute__((target("avx2"))) inline __m256i ControlBytes(__m256i v) {
+  const __m256i highest = _mm256_set1_epi8(31);
+  const __m256i form_feed = _mm256_set1_epi8(12);
+  return _mm256_andnot_si256(_mm256_cmpeq_epi8(v, form_feed),
+                             _mm256_cmpeq_epi8(_mm256_min_epu8(v, highest), v));
+}
+
+// FindAvx2 that also counts the control bytes as CountControlBytes does, in the same pass. The
+// count is kept per byte lane (each control byte subtracts its 0xFF, that is adds 1) and summed
+// before a lane can overflow.
+__attribute__((target("avx2"))) std::size_t FindAvx2Counting(const char* bytes, std::size_t size,
+                                                             char before, std::uint32_t base,
+                                                             std::uint32_t* out,
+                                                             std::size_t& controls) {
   const __m256i lf = _mm256_set1_epi8('\n');
   const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i below = _mm256_set1_epi8(32);
-  const __m256i minus_one = _mm256_set1_epi8(-1);
-  const __m256i form_feed = _mm256_set1_epi8(12);
+  const __m256i zero = _mm256_setzero_si256();
   std::uint64_t carry = before == '\r' ? 1 : 0;
   std::uint32_t* at = out;
   std::size_t count = 0;
+  __m256i lanes = zero;  // per byte lane: control bytes seen, at most 2 x 127 between sums
+  int steps = 0;
   std::size_t i = 0;
   for (; i + 64 <= size; i += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
@@ -179,18 +190,22 @@ __attribute__((target("avx2,popcnt"))) std::size_t FindAvx2Counting(
         (std::uint64_t{
              static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))}
          << 32);
-    const __m256i low_controls = _mm256_andnot_si256(
-        _mm256_cmpeq_epi8(low, form_feed),
-        _mm256_and_si256(_mm256_cmpgt_epi8(below, low), _mm256_cmpgt_epi8(low, minus_one)));
-    const __m256i high_controls = _mm256_andnot_si256(
-        _mm256_cmpeq_epi8(high, form_feed),
-        _mm256_and_si256(_mm256_cmpgt_epi8(below, high), _mm256_cmpgt_epi8(high, minus_one)));
-    count += static_cast<std::size_t>(
-        _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(low_controls))) +
-        _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(high_controls))));
+    lanes = _mm256_sub_epi8(lanes, ControlBytes(low));
+    lanes = _mm256_sub_epi8(lanes, ControlBytes(high));
+    if (++steps == 127) {
+      const __m256i sums = _mm256_sad_epu8(lanes, zero);  // four 64-bit sums
+      count +=
+          static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                   _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+      lanes = zero;
+      steps = 0;
+    }
     at = WriteBits(lfs & ((crs << 1) | carry), base + static_cast<std::uint32_t>(i), at);
     carry = crs >> 63;
   }
+  const __m256i sums = _mm256_sad_epu8(lanes, zero);
+  count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                    _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
   at += FinishPortably(bytes, size, i, before, base, at);
   controls = count + CountControlsPortably(bytes + i, size - i);
   return static_cast<std::size_t>(at - out);

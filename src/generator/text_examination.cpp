@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/line_source.hpp"
-
 #include "common/names.hpp"
 #include "generator/new_file_name.hpp"
 #include "generator/steps.hpp"
@@ -220,7 +219,7 @@ Entry RewriteText(GeneratorState& g) {
     throw files::FileError(files::error::kBadFileName, backup, "backup is the file itself");
   }
   // The backup comes first, as a second name of the original where the file system allows (no
-  // copying); the original itself is never written, only replaced by the complete new text.
+  // copying); the original is then replaced by the complete new text, never written part-way.
   files::OutputFile out;
   out.Create(original, backup);
   files::InputFile in(original);

@@ -121,8 +121,9 @@ TEST(LineEnds, ControlBytesAreCountedAlikeByEveryScan) {
   std::string every;
   for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
   for (std::size_t shift = 0; shift < 70; shift += 13) runs.push_back(every.substr(shift));
+  runs.push_back(std::string(20000, '\x01'));  // every byte counted, over many vector steps
   for (int n = 0; n < 20; ++n) {
-    std::string run(1 + random() % 300, ' ');
+    std::string run(1 + random() % (n < 15 ? 300 : 30000), ' ');
     for (char& c : run) c = static_cast<char>(random() % 4 == 0 ? random() % 40 : 'a');
     runs.push_back(run);
   }
