@@ -155,6 +155,8 @@ Entry ExamineText(GeneratorState& g) {
   g.LineCount = 0;
   g.text_indexed = false;
   std::int32_t indexed_lines = 0;
+  // Taken before the reading: a change made while it runs makes loading read the text again.
+  const auto examined_time = files::ModifiedTime(g.TextFileName);
   if (IndexTextKeepingRules(file, g.index, indexed_lines)) {
     // The window is filled as loading fills it, from the index just built.
     g.LineCount = indexed_lines;
@@ -163,7 +165,7 @@ Entry ExamineText(GeneratorState& g) {
     g.window.Fill(file, g.index, false);
     g.text_indexed = true;
     g.indexed_text = g.TextFileName;
-    g.indexed_text_time = files::ModifiedTime(g.TextFileName);
+    g.indexed_text_time = examined_time;
     return Entry::kLoadText;
   }
   TextLines lines(file);
