@@ -122,6 +122,7 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
   chunk.size = 0;
   chunk.ends.clear();
   chunk.controls = 0;
+  chunk.longest_step = 0;
   chunk.ends_text = false;
   chunk.error = nullptr;
   try {
@@ -150,6 +151,11 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
     const char before = behind > 0 && got >= behind ? bytes[-1] : '\0';
     if (count_controls_) {
       chunk.ends.FindCountingControls(bytes, size, before, 0, chunk.controls);
+      std::uint32_t longest = 0;
+      for (std::size_t i = 1; i < chunk.ends.size(); ++i) {
+        longest = std::max(longest, chunk.ends[i] - chunk.ends[i - 1]);
+      }
+      chunk.longest_step = longest;
     } else {
       chunk.ends.Find(bytes, size, before, 0);
     }

@@ -27,7 +27,8 @@ struct ReadingPlan {
   // has gone on for 16 chunks, so that a short reading stays on the calling thread; any other
   // number: from the start.
   std::size_t threads = 0;
-  // Whether each chunk's control bytes are counted (Chunk::controls) while it is in the cache.
+  // Whether each chunk's control bytes are counted (Chunk::controls), and its longest line
+  // measured (Chunk::longest_step), on the reading threads while the chunk is in the cache.
   bool count_controls = false;
 };
 
@@ -47,7 +48,9 @@ class ChunkReader {
     std::size_t size = 0;
     LineEnds ends;             // offsets in the chunk of the line feeds that end lines
     std::size_t controls = 0;  // CountControlBytes of the chunk, when the plan asks for it
-    bool ends_text = false;    // no chunk follows
+    // With the controls: the longest step from one of the chunk's line ends to the next.
+    std::uint32_t longest_step = 0;
+    bool ends_text = false;  // no chunk follows
     const char* Bytes() const { return room.get() + kLookBehind; }
 
    private:

@@ -91,11 +91,11 @@ bool IndexTextKeepingRules(const files::InputFile& file, LineIndex& index, std::
       const double per_byte = static_cast<double>(found.size()) / static_cast<double>(chunk->size);
       index.Reserve(static_cast<std::size_t>(per_byte * static_cast<double>(size) * 1.1) + 1024);
     }
-    for (std::size_t i = 0; i < found.size(); ++i) {
-      const std::int64_t line_feed = chunk->start + found[i];
-      if (line_feed - last_end > kLongestStep) return false;
-      last_end = line_feed;
+    // The steps within the chunk were measured where it was read; the one into it is left.
+    if (chunk->start + found[0] - last_end > kLongestStep || chunk->longest_step > kLongestStep) {
+      return false;
     }
+    last_end = chunk->start + found.back();
     // As the reader indexes: the line that started before this chunk's first line end, then the
     // lines that start after each of its line ends but the last.
     index.Add(line_start);
