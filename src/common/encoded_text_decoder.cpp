@@ -108,16 +108,16 @@ std::int32_t EncodedTextDecoder::FirstDamagedLine() const {
 
 void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
   ++noted_lines_;
-  // Most lines hold neither a mark nor a byte above 127, and then there is nothing to note: one
-  // look at every byte (which the compiler does many at a time) says so.
-  bool marks = false;
-  bool high = false;
+  // Most lines hold neither a mark (bytes 1 and 2) nor a byte above 127, and then there is nothing
+  // to note: the smallest and the largest byte say so, found many bytes at a time.
+  unsigned char lowest = 0xFF;
+  unsigned char highest = 0;
   for (char c : encoded_line) {
     const auto code = static_cast<unsigned char>(c);
-    marks |= code == kStartMark || code == kDestinationMark;
-    high |= code >= 0x80;
+    lowest = std::min(lowest, code);
+    highest = std::max(highest, code);
   }
-  if (!marks && !high) return;
+  if (lowest > kDestinationMark && highest < 0x80) return;
   if (out_of_range_line_ == 0 && HasCodeOutOfRange(encoded_line)) {
     out_of_range_line_ = noted_lines_;
   }

@@ -33,12 +33,13 @@ ReformatRules MakeRules(const ReformatSettings& settings) {
 
 void AppendReformatted(std::string_view line, const ReformatRules& rules, std::string& out) {
   const auto margin = static_cast<std::size_t>(rules.left_margin);
-  // Most lines hold no tab and no control character: they are broken as they stand.
-  bool any_control = false;
-  for (char c : line) any_control |= IsRemovedControl(c) || c == kTab;
+  // Most lines hold no tab and no control character: they are broken as they stand. The smallest
+  // byte says so, found many bytes at a time (a form feed, which stays, takes the longer way).
+  unsigned char lowest = 0xFF;
+  for (char c : line) lowest = std::min(lowest, static_cast<unsigned char>(c));
   std::string cleaned;
   std::string_view body = line;  // the line without its margin
-  if (any_control) {
+  if (lowest < 32) {
     cleaned.reserve(line.size());
     for (char c : line) {
       if (c == kTab) {
