@@ -78,8 +78,9 @@ class LineEncoder {
  public:
   explicit LineEncoder(std::span<const Link> links);  // the table must outlive the encoder
   std::string Encode(std::string_view text, std::int32_t line) const;
-  // Appends Encode(text, line) to `out`; a line no link touches is copied as it stands.
-  void AppendEncoded(std::string_view text, std::int32_t line, std::string& out) const;
+  // The first line after `line` that a link touches (its word or its destination), INT32_MAX
+  // when none does: the lines before it are their own encoding.
+  std::int32_t NextTouchedLine(std::int32_t line) const;
 
  private:
   std::span<const Link> links_;

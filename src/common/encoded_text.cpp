@@ -4,6 +4,7 @@
 #include "common/document.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace lexi {
 namespace {
@@ -76,13 +77,10 @@ std::string LineEncoder::Encode(std::string_view text, std::int32_t line) const 
   return work;
 }
 
-void LineEncoder::AppendEncoded(std::string_view text, std::int32_t line, std::string& out) const {
-  const auto from = std::lower_bound(by_line_.begin(), by_line_.end(), std::pair{line, 0});
-  if (from == by_line_.end() || from->first != line) {
-    out.append(text);
-    return;
-  }
-  out.append(Encode(text, line));
+std::int32_t LineEncoder::NextTouchedLine(std::int32_t line) const {
+  const auto after = std::upper_bound(by_line_.begin(), by_line_.end(),
+                                      std::pair{line, std::numeric_limits<std::int32_t>::max()});
+  return after == by_line_.end() ? std::numeric_limits<std::int32_t>::max() : after->first;
 }
 
 std::string StripMarks(std::string_view encoded) {

@@ -43,6 +43,7 @@ Entry SaveEncoded(GeneratorState& g) {
   std::string_view line;
   std::string written;
   constexpr std::size_t kWriteAt = std::size_t{1} << 20;
+  std::int32_t touched = encoder.NextTouchedLine(0);  // the next line with marks
   for (std::int32_t k = 1; k <= g.LineCount; ++k) {
     if (!reader.Next(line)) {
       // The text is shorter than the document says: an encoded file of it could not be converted
@@ -52,7 +53,12 @@ Entry SaveEncoded(GeneratorState& g) {
       g.console.WaitForSpace("Text file too short: encoded file not saved. ");
       return g.after_save;
     }
-    encoder.AppendEncoded(line, k, written);
+    if (k == touched) {
+      written.append(encoder.Encode(line, k));
+      touched = encoder.NextTouchedLine(k);
+    } else {
+      written.append(line);
+    }
     written.append("\r\n");
     if (written.size() >= kWriteAt) {
       encoded.Write(written);
