@@ -161,7 +161,8 @@ std::string ReadWholeFile(const std::string& name);
 void WriteWholeFile(const std::string& name, std::string_view bytes);  // through OutputFile
 void Remove(const std::string& name);                                  // missing is no error
 void Rename(const std::string& from, const std::string& to);
-// Copies a file completely and flushes the copy to the disk (used for backups before a rewrite).
+// Copies a file completely and flushes the copy to the disk (a backup where no second name of the
+// file can be made).
 void Copy(const std::string& from, const std::string& to);
 
 }  // namespace lexi::files
