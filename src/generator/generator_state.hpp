@@ -111,6 +111,7 @@ struct GeneratorState {
   std::int32_t SavedTopOffset = 0;
   LineIndex index;
   LineWindow window;
+  TextEncoding encoding = TextEncoding::kCp437;  // of the text file, decided when it is loaded
   bool DocumentChanged = false;
   bool ControlFileOnly = false;
   bool document_loaded = false;  // the editor has a document to go back to

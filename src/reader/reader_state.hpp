@@ -42,6 +42,7 @@ struct Document {
   std::int32_t LineCount = 0;
   LinkTable Links;
   std::int32_t EndTextLine = 0;  // the first exact end-of-text marker, 0 when there is none
+  TextEncoding Encoding = TextEncoding::kCp437;  // of the text file, decided when it is read
   LineWindow Window{kWindowLines, true};
   LineIndex Index;  // where every line up to LineCount starts
 
