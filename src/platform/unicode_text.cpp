@@ -136,10 +136,14 @@ std::string Utf8CaseFold(std::string_view text, std::vector<std::size_t>* origin
       const char ascii = static_cast<char>(c.ch);
       folded.push_back(ascii >= 'A' && ascii <= 'Z' ? static_cast<char>(ascii - 'A' + 'a') : ascii);
     } else {
+      // Decomposed as well, so that a letter written with a combining mark and the same letter
+      // written as one character compare equal.
       utf8proc_int32_t mapped[8];
       int last_boundclass = 0;
       const utf8proc_ssize_t count = utf8proc_decompose_char(
-          static_cast<utf8proc_int32_t>(c.ch), mapped, 8, UTF8PROC_CASEFOLD, &last_boundclass);
+          static_cast<utf8proc_int32_t>(c.ch), mapped, 8,
+          static_cast<utf8proc_option_t>(UTF8PROC_CASEFOLD | UTF8PROC_DECOMPOSE),
+                                  &last_boundclass);
       if (count > 0 && count <= 8) {
         for (utf8proc_ssize_t i = 0; i < count; ++i)
           AppendUtf8(folded, static_cast<char32_t>(mapped[i]));

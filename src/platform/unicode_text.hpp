@@ -75,7 +75,8 @@ int Utf8ColumnOfByte(std::string_view text, std::size_t pos);
 // The longest start of the text that takes at most `cols` cells, never cutting a group.
 std::string_view Utf8FirstColumns(std::string_view text, int cols);
 
-// The text with its case folded (for case-blind comparison of every letter), and, for each byte
+// The text with its case folded and its characters decomposed (for case-blind comparison of every
+// letter, however its accents are written), and, for each byte
 // of the folded text, the byte of `text` where the character it came from starts.
 std::string Utf8CaseFold(std::string_view text, std::vector<std::size_t>* origins = nullptr);
 
