@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lexi {
 
@@ -35,6 +36,13 @@ struct Utf8Survey {
 // run's end is left to the next run, unless `last` says that none follows. A run at the text's
 // start (behind = 0) also notes a byte-order mark. ASCII is passed over 32 bytes at a time.
 Utf8Survey SurveyUtf8(const char* bytes, std::size_t size, std::size_t behind, bool last);
+
+// The ways of checking this machine offers, fastest first; SurveyUtf8 uses the first. AVX2 checks
+// 32 bytes a step however many characters beyond ASCII they hold.
+enum class Utf8Check { kAvx2, kPortable };
+std::vector<Utf8Check> AvailableUtf8Checks();
+Utf8Survey SurveyUtf8With(Utf8Check check, const char* bytes, std::size_t size, std::size_t behind,
+                          bool last);
 
 // The encoding of a whole text held in memory.
 TextEncoding DetectEncoding(std::string_view text);

@@ -33,10 +33,30 @@ TEST(TextEncoding, DecidedByByteOrderMarkOrValidMultibyteText) {
       {"surrogate", "\xED\xA0\x80\r\n", TextEncoding::kCp437},
       {"past U+10FFFF", "\xF4\x90\x80\x80\r\n", TextEncoding::kCp437},
       {"box drawing of code page 437", "\xC9\xCD\xCD\xBB\r\n", TextEncoding::kCp437},
+      {"long UTF-8",
+       std::string(40, 'a') + "\xE6\x97\xA5" + std::string(40, 'b') + "\xF0\x9F\x98\x80",
+       TextEncoding::kUtf8},
+      {"long, a stray byte late", std::string(70, 'a') + "\xC3\xA9" + std::string(30, 'b') + "\xA9",
+       TextEncoding::kCp437},
+      {"long, a surrogate late", std::string(70, 'a') + "\xED\xB0\x80" + std::string(3, 'b'),
+       TextEncoding::kCp437},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DetectEncoding(c.text), c.expected);
+    for (Utf8Check check : AvailableUtf8Checks()) {
+      SCOPED_TRACE(static_cast<int>(check));
+      EXPECT_EQ(SurveyUtf8With(check, c.text.data(), c.text.size(), 0, true).Encoding(),
+                c.expected);
+      // Cut in two runs anywhere (a byte-order mark whole in the first), the second reading back
+      // into the first.
+      const std::size_t first_cut = c.text.starts_with(kUtf8ByteOrderMark) ? 3 : 1;
+      for (std::size_t cut = first_cut; cut < c.text.size(); ++cut) {
+        Utf8Survey survey = SurveyUtf8With(check, c.text.data(), cut, 0, false);
+        survey.Combine(SurveyUtf8With(check, c.text.data() + cut, c.text.size() - cut, cut, true));
+        EXPECT_EQ(survey.Encoding(), c.expected) << "cut at " << cut;
+      }
+    }
     // The loader's reading in chunks decides the same.
     TempDir dir;
     dir.Write("T.TXT", c.text);
@@ -58,9 +78,15 @@ TEST(TextEncoding, CharactersAcrossChunkBordersAreCheckedWhole) {
   const Case cases[] = {
       {"two bytes across", 4095, "\xC3\xA9", TextEncoding::kUtf8},
       {"four bytes across", 4094, "\xF0\x9F\x98\x80", TextEncoding::kUtf8},
-      {"lead alone at the border", 4095, "\xC3" "A", TextEncoding::kCp437},
+      {"lead alone at the border", 4095,
+       "\xC3"
+       "A",
+       TextEncoding::kCp437},
       {"continuation alone after the border", 4096, "\xA9", TextEncoding::kCp437},
-      {"three bytes, last one wrong", 4094, "\xE6\x97" "A", TextEncoding::kCp437},
+      {"three bytes, last one wrong", 4094,
+       "\xE6\x97"
+       "A",
+       TextEncoding::kCp437},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,7 +119,10 @@ TEST(TextEncoding, ColumnsOfUtf8CountScreenCells) {
   EXPECT_EQ(FirstColumns(line, 6, TextEncoding::kUtf8), "cafe\xCC\x81 ");
   EXPECT_EQ(FirstColumns(line, 4, TextEncoding::kUtf8), "cafe\xCC\x81");
   // A byte-order mark takes no cell.
-  EXPECT_EQ(TextColumns("\xEF\xBB\xBF" "ab", TextEncoding::kUtf8), 2);
+  EXPECT_EQ(TextColumns("\xEF\xBB\xBF"
+                        "ab",
+                        TextEncoding::kUtf8),
+            2);
 }
 
 TEST(TextEncoding, Utf8SearchIsCaseBlindForEveryLetter) {
@@ -103,12 +132,15 @@ TEST(TextEncoding, Utf8SearchIsCaseBlindForEveryLetter) {
     int column;
   };
   const Case cases[] = {
-      {"\x90", "le caf\xC3\xA9", 7},                           // É finds é
-      {"CAF\x82", "Un CAF\xC3\x89 noir", 4},                   // é finds É
-      {"WORD", "\xE6\x97\xA5\xE6\x97\xA5 Word", 6},            // after two wide characters
-      {"\xE1", "Stra\xC3\x9F" "e", 5},                         // ß
-      {"\x90", "plain ascii line", 0},                         //
-      {"nope", "le caf\xC3\xA9", 0},                           //
+      {"\x90", "le caf\xC3\xA9", 7},                 // É finds é
+      {"CAF\x82", "Un CAF\xC3\x89 noir", 4},         // é finds É
+      {"WORD", "\xE6\x97\xA5\xE6\x97\xA5 Word", 6},  // after two wide characters
+      {"\xE1",
+       "Stra\xC3\x9F"
+       "e",
+       5},                              // ß
+      {"\x90", "plain ascii line", 0},  //
+      {"nope", "le caf\xC3\xA9", 0},    //
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

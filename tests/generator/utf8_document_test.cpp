@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/text_encoding.hpp"
+#include "generator/cli.hpp"
+#include "generator/cli_check.hpp"
 #include "generator/text_reformat.hpp"
 #include "generator_harness.hpp"
 
@@ -43,8 +45,7 @@ TEST(GeneratorUtf8, LinkColumnsCountScreenCellsAndMoveByWholeCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(MarkAndSave(c.start_col, c.moves, "dnq"),
-              ControlFileText("doc.txt", 4, {c.link}));
+    EXPECT_EQ(MarkAndSave(c.start_col, c.moves, "dnq"), ControlFileText("doc.txt", 4, {c.link}));
   }
 }
 
@@ -60,9 +61,9 @@ TEST(GeneratorUtf8, EncodedFileIsUtf8AndSurvivesAnEditorOnItsWayBack) {
   EXPECT_TRUE(RunGen(gen).ended);
   const std::string encoded = dir.Read("doc.ETF");
   // Link 1's code bytes 132 and 131 are written as U+0084 and U+0083.
-  EXPECT_EQ(encoded, CrLf({"Caf\xC3\xA9 \xE6\x97\xA5\xE6\x97\xA5 \x01\xC2\x84\xC2\x83link\x7f here",
-                           "e\xCC\x81t\xC3\xA9 and more",
-                           "\x02\xC2\x84\xC2\x83Target line", "last"}));
+  EXPECT_EQ(encoded,
+            CrLf({"Caf\xC3\xA9 \xE6\x97\xA5\xE6\x97\xA5 \x01\xC2\x84\xC2\x83link\x7f here",
+                  "e\xCC\x81t\xC3\xA9 and more", "\x02\xC2\x84\xC2\x83Target line", "last"}));
   EXPECT_EQ(DetectEncoding(encoded), TextEncoding::kUtf8);
 
   // An author edits it in a UTF-8 editor: a wide character more before the link, a word changed.
@@ -98,7 +99,7 @@ TEST(GeneratorUtf8, ReformattingCountsCellsAndNeverSplitsACharacter) {
   const std::string wide = "\xE6\x97\xA5";
   std::string long_line;
   for (int i = 0; i < 39; ++i) long_line += wide;  // 78 columns
-  long_line += "e\xCC\x81" + wide + "z";          // 79, then 81, 82
+  long_line += "e\xCC\x81" + wide + "z";           // 79, then 81, 82
   written.clear();
   gen::ReformatLine(long_line, rules, written, TextEncoding::kUtf8);
   ASSERT_EQ(written.size(), 2u);
@@ -107,7 +108,10 @@ TEST(GeneratorUtf8, ReformattingCountsCellsAndNeverSplitsACharacter) {
 
   // A byte-order mark is dropped.
   written.clear();
-  gen::ReformatLine("\xEF\xBB\xBF" "caf\xC3\xA9", rules, written, TextEncoding::kUtf8);
+  gen::ReformatLine(
+      "\xEF\xBB\xBF"
+      "caf\xC3\xA9",
+      rules, written, TextEncoding::kUtf8);
   EXPECT_EQ(written, std::vector<std::string>{"caf\xC3\xA9"});
 }
 
@@ -131,6 +135,42 @@ TEST(GeneratorUtf8, ExaminationAcceptsALineOf75CharactersIn80Bytes) {
   OpenNewText(refused, "doc.txt");
   RunGen(refused);
   EXPECT_NE(RowOf(refused.Screen(), "Line 1 holds the control character 133."), 0);
+}
+
+}  // namespace
+}  // namespace lexi::testing
+
+namespace lexi::testing {
+namespace {
+
+TEST(GeneratorUtf8, WebEditionKeepsTheCharactersAndMarksTheLinkWord) {
+  TempDir dir;
+  dir.Write("doc.txt", "\xEF\xBB\xBF" + kText);  // with a byte-order mark, which is left out
+  dir.Write("DOC.LXF", ControlFileText("doc.txt", 4, {{1, 11, 14, 2}}));
+  EXPECT_EQ(gen::HtmlCommand("doc", "out"), 0);
+  const std::string page = dir.Read("out/index.html");
+  const std::string expected =
+      "<span id=\"L1\">Caf\xC3\xA9 \xE6\x97\xA5\xE6\x97\xA5 "
+      "<a href=\"#L3\">link</a> here</span>";
+  EXPECT_NE(page.find(expected), std::string::npos) << page;
+}
+
+TEST(GeneratorUtf8, CheckCountsCellsForLinesAndLinks) {
+  std::string accented;
+  for (int i = 0; i < 5; ++i) accented += "\xC3\xA9";
+  TempDir dir;
+  // Line 1 takes 19 cells in 24 bytes; line 2 is 75 characters in 80 bytes; line 4 holds U+0085.
+  dir.Write("doc.txt",
+            CrLf({kWideLine, std::string(70, 'a') + accented, "Target line", "last \xC2\x85"}));
+  dir.Write("DOC.LXF", ControlFileText("doc.txt", 4, {{1, 11, 14, 2}, {1, 18, 21, 2}}));
+  std::vector<std::string> shown;
+  for (const gen::Problem& problem : gen::CheckDocument("doc")) {
+    shown.push_back(gen::FormatProblem(problem));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "doc.txt:1:18: link 2 ends past the end of its line",
+                       "doc.txt:4:6: control character 133",
+                   }));
 }
 
 }  // namespace
