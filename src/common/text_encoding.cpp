@@ -330,8 +330,8 @@ std::string_view ColumnRange(std::string_view text, int first, int last, TextEnc
   return text.substr(from, to - from);
 }
 
-std::string Utf8SearchPattern(std::string_view typed) {
-  return Utf8CaseFold(Cp437ToUtf8(typed));
+std::string Utf8SearchPattern(std::string_view typed_utf8) {
+  return Utf8CaseFold(typed_utf8);
 }
 
 int FindInUtf8Line(std::string_view line, std::string_view pattern, int cols) {

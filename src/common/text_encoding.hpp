@@ -65,9 +65,8 @@ std::string_view ColumnRange(std::string_view text, int first, int last, TextEnc
 
 // --- Searching a UTF-8 text, case-blind for every letter.
 
-// The pattern for a typed search text: the keyboard delivers the characters that code page 437
-// has as its bytes; they are searched as their UTF-8 form, case folded.
-std::string Utf8SearchPattern(std::string_view typed);
+// The pattern for a search text typed in UTF-8: case folded and decomposed as the lines are.
+std::string Utf8SearchPattern(std::string_view typed_utf8);
 // The column where the pattern first occurs in the line, case folded like it; 0 when it does not.
 // Only the first `cols` columns count, filled up with blanks when the line is shorter (the reader's
 // 79-column form); cols = 0 searches the line as it is.

@@ -51,7 +51,7 @@ Entry GoBack(GeneratorState& g) {
 Entry FindText(GeneratorState& g) {
   // A long default is cut and the answer kept to the line, so that the question and the typing
   // always fit the one bottom line.
-  g.SearchText = AskSearchText(g.console, g.SearchText, kGeneratorSearchPrompt);
+  g.SearchText = AskSearchText(g.console, g.SearchText, kGeneratorSearchPrompt, &g.search_typed);
   g.search_start_line = g.view.TopOffset + g.view.CursorRow + 1;
   g.search_saved_top = g.view.TopOffset;
   g.console.ShowBottomLine("Searching.");
@@ -61,8 +61,10 @@ Entry FindText(GeneratorState& g) {
 // The scan itself is a step of its own, so that a failed window refill repeats the scan only.
 Entry SearchForward(GeneratorState& g) {
   const std::string pattern =
-      g.encoding == TextEncoding::kUtf8 ? Utf8SearchPattern(g.SearchText) : std::string();
-  for (std::int32_t line = g.search_start_line; line <= g.LineCount; ++line) {
+      g.encoding == TextEncoding::kUtf8 ? Utf8SearchPattern(g.search_typed.utf8) : std::string();
+  // Characters the PC character set lacks cannot stand in a code page 437 text.
+  const bool unmatchable = g.encoding == TextEncoding::kCp437 && g.search_typed.beyond_cp437;
+  for (std::int32_t line = g.search_start_line; !unmatchable && line <= g.LineCount; ++line) {
     if (!g.window.Holds(line)) {
       g.view.TopOffset = line + kWindowLines / 2 - 3;  // the window then starts two lines before
       ReloadLineWindow(g);

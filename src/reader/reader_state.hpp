@@ -13,6 +13,7 @@
 #include "common/held_keys.hpp"
 #include "common/line_source.hpp"
 #include "common/page.hpp"
+#include "common/search_prompt.hpp"
 #include "platform/platform.hpp"
 
 namespace lexi::reader {
@@ -60,6 +61,7 @@ struct ReaderState {
   PageView view;
   lexi::BackStack BackStack;
   std::string SearchText;
+  TypedSearch SearchTyped;  // the search text as a UTF-8 document searches it
   bool MousePresent = false;
   std::string RequestedName;  // the name LoadDocument opens next
   lexi::HeldKeys HeldKeys;    // typed while a mouse button was held

@@ -127,20 +127,22 @@ TEST(TextEncoding, ColumnsOfUtf8CountScreenCells) {
 
 TEST(TextEncoding, Utf8SearchIsCaseBlindForEveryLetter) {
   struct Case {
-    std::string typed;  // code page 437 bytes, as the keyboard delivers them
+    std::string typed;
     std::string line;
     int column;
   };
   const Case cases[] = {
-      {"\x90", "le caf\xC3\xA9", 7},                 // É finds é
-      {"CAF\x82", "Un CAF\xC3\x89 noir", 4},         // é finds É
+      {"\xC3\x89", "le caf\xC3\xA9", 7},             // É finds é
+      {"CAF\xC3\xA9", "Un CAF\xC3\x89 noir", 4},     // é finds É
       {"WORD", "\xE6\x97\xA5\xE6\x97\xA5 Word", 6},  // after two wide characters
-      {"\xE1",
+      {"\xC3\x9F",
        "Stra\xC3\x9F"
        "e",
-       5},                              // ß
-      {"\x90", "plain ascii line", 0},  //
-      {"nope", "le caf\xC3\xA9", 0},    //
+       5},                                               // ß
+      {"\xE6\x97\xA5", "a \xE6\x97\xA5", 3},             // a wide character itself
+      {"e\xCC\x81t\xC3\xA9", "l'\xC3\xA9t\xC3\xA9", 3},  // however the accent is written
+      {"\xC3\x89", "plain ascii line", 0},
+      {"nope", "le caf\xC3\xA9", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/terminal_keys.hpp"
 #include "platform/text_screen.hpp"
 
 namespace lexi {
@@ -8,8 +9,16 @@ namespace {
 TEST(TextScreenUnicode, WideCharactersFillTwoCellsAndNeverPassTheLastColumn) {
   TextScreen screen;
   // "日" is wide; a combining acute joins the e before it.
-  EXPECT_EQ(screen.WriteUtf8(1, 1, "a\xE6\x97\xA5" "e\xCC\x81" "b", 0x07), 6);
-  EXPECT_EQ(screen.RowUtf8Trimmed(1), "a\xE6\x97\xA5" "e\xCC\x81" "b");
+  EXPECT_EQ(screen.WriteUtf8(1, 1,
+                             "a\xE6\x97\xA5"
+                             "e\xCC\x81"
+                             "b",
+                             0x07),
+            6);
+  EXPECT_EQ(screen.RowUtf8Trimmed(1),
+            "a\xE6\x97\xA5"
+            "e\xCC\x81"
+            "b");
   EXPECT_TRUE(screen.At(1, 2).wide);
   EXPECT_TRUE(screen.At(1, 3).IsRightHalf());
   EXPECT_EQ(screen.At(1, 4).uni, U'e');
@@ -20,7 +29,11 @@ TEST(TextScreenUnicode, WideCharactersFillTwoCellsAndNeverPassTheLastColumn) {
 
   // A wide character that would reach past the limit leaves a blank in the one cell left.
   TextScreen edge;
-  EXPECT_EQ(edge.WriteUtf8(2, 78, "x\xE6\x97\xA5" "y", 0x07, 79), 80);
+  EXPECT_EQ(edge.WriteUtf8(2, 78,
+                           "x\xE6\x97\xA5"
+                           "y",
+                           0x07, 79),
+            80);
   EXPECT_EQ(edge.At(2, 79).ch, ' ');
   EXPECT_FALSE(edge.At(2, 79).wide);
   EXPECT_EQ(edge.At(2, 80).uni, 0u);
@@ -49,6 +62,13 @@ TEST(TextScreenUnicode, CodePage437CellsReadAsTheirCharacters) {
   screen.Write(1, 1, "caf\x82 \xC9\xCD\xBB", 0x07);
   EXPECT_EQ(screen.RowTrimmed(1), "caf\x82 \xC9\xCD\xBB");
   EXPECT_EQ(screen.RowUtf8Trimmed(1), "caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97");
+}
+
+TEST(TextScreenUnicode, TypedCharactersBeyondCodePage437ArriveAsTypedKeys) {
+  // The keyboard's own characters stay bytes; others come with the character, controls do not.
+  EXPECT_EQ(DecodeKeys({TerminalInput::Char(U'\u00E9'), TerminalInput::Char(U'\u65E5'),
+                        TerminalInput::Char(U'\u20AC'), TerminalInput::Char(U'\u0085')}),
+            (std::vector<Key>{Key::Char(130), Key::Typed(U'\u65E5'), Key::Typed(U'\u20AC')}));
 }
 
 }  // namespace

@@ -74,6 +74,25 @@ TEST(ReaderUtf8, SearchIsCaseBlindForAccentedLettersInTheWindowAndOnDisk) {
   EXPECT_EQ(far.Cursor().col, 11);
 }
 
+TEST(ReaderUtf8, CharactersBeyondCodePage437CanBeSearchedForInAUtf8DocumentOnly) {
+  std::vector<std::string> lines = Utf8Lines();
+  lines[3] = "last \xE6\x97\xA5\xE6\x9C\xAC";  // "last 日本"
+  ReaderSession utf8;
+  WriteDocument(utf8.Dir(), "T", lines);
+  utf8.Keys("s").Machine().Press(Key::Typed(U'\u65E5')).Press(Key::Typed(U'\u672C')).Type("\r");
+  EXPECT_FALSE(utf8.Run());
+  EXPECT_EQ(utf8.Machine().Screen().RowUtf8Trimmed(1), lines[3]);
+  EXPECT_EQ(utf8.Cursor().col, 6);
+
+  // A code page 437 document cannot hold them: nothing is found, not even the blank typed with
+  // them.
+  ReaderSession classic;
+  WriteDocument(classic.Dir(), "T", {"first", "a b", "c"});
+  classic.Keys("s ").Machine().Press(Key::Typed(U'\u65E5')).Type("\r");
+  EXPECT_FALSE(classic.Run());
+  EXPECT_NE(classic.Row(25).find("String not found."), std::string::npos);
+}
+
 TEST(ReaderUtf8, PrintoutSendsTheUtf8BytesPaddedToColumn79) {
   ReaderSession session;
   WriteDocument(session.Dir(), "T", Utf8Lines(), kLinks);
