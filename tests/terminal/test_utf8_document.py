@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lexiterm  # noqa: E402
 
 # Columns: "Un café" 1-7, blank, two wide characters 9-12, blank, "link" 14-17.
-LINES = ["Un café 日本 link here", "déjà vu e\u0301te\u0301", "Target line", "last"]
+LINES = ["Un café 日本 link here", "déjà vu e\u0301te\u0301", "Target line", "last 本"]
 
 
 class Utf8Document(unittest.TestCase):
@@ -61,6 +61,10 @@ class Utf8Document(unittest.TestCase):
         t.send("ÉTÉ\r")  # finds the decomposed "été" on line 2, case-blind
         self.assertEqual(t.row(1), unicodedata.normalize("NFC", LINES[1]))
         self.assertEqual(t.cursor()[:2], (1, 9))
+        t.send("s")
+        t.send("本\r")  # a character the PC keyboard never had
+        self.assertEqual(t.row(1), "last 本")
+        self.assertEqual(t.cursor()[:2], (1, 6))
 
 
 if __name__ == "__main__":
