@@ -23,6 +23,7 @@ constexpr std::int64_t kHelpersFromChunk = 16;
 ChunkReader::ChunkReader(const files::InputFile& file, bool stop_at_ctrl_z, const ReadingPlan& plan)
     : file_(file),
       stop_at_ctrl_z_(stop_at_ctrl_z),
+      survey_encoding_(plan.survey_encoding),
       chunk_size_(std::max<std::size_t>(plan.chunk_blocks, 1) * kBlockSize),
       origin_(file.Position()),
       size_(file.Size()) {
@@ -150,7 +151,10 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
     chunk.ends.Find(bytes, size, before, 0);
     // Checked while the bytes are in this core's cache: pure ASCII costs a few comparisons a
     // 32 bytes, a code page 437 text stops at its first byte that breaks the rules.
-    chunk.utf8 = SurveyUtf8(bytes, size, behind > 0 && got >= behind ? behind : 0, chunk.ends_text);
+    if (survey_encoding_) {
+      chunk.utf8 =
+          SurveyUtf8(bytes, size, behind > 0 && got >= behind ? behind : 0, chunk.ends_text);
+    }
   } catch (...) {
     chunk.error = std::current_exception();
   }

@@ -28,6 +28,8 @@ struct ReadingPlan {
   // has gone on for 16 chunks, so that a short reading stays on the calling thread; any other
   // number: from the start.
   std::size_t threads = 0;
+  // Survey each chunk for UTF-8 (Chunk::utf8), for a reading that decides the text's encoding.
+  bool survey_encoding = false;
 };
 
 // Reads a file from its current position in chunks of whole 4096-byte blocks and hands them back
@@ -46,7 +48,7 @@ class ChunkReader {
     std::size_t size = 0;
     LineEnds ends;           // offsets in the chunk of the line feeds that end lines
     bool ends_text = false;  // no chunk follows
-    Utf8Survey utf8;         // what the chunk shows of UTF-8, for telling the text's encoding
+    Utf8Survey utf8;         // what the chunk shows of UTF-8, when the plan asks for the survey
     const char* Bytes() const { return room.get() + kLookBehind; }
 
    private:
@@ -75,6 +77,7 @@ class ChunkReader {
 
   const files::InputFile& file_;
   const bool stop_at_ctrl_z_;
+  const bool survey_encoding_;
   const std::size_t chunk_size_;
   const std::int64_t origin_;
   const std::int64_t size_;
@@ -110,7 +113,8 @@ class BlockLineReader {
   }
   // Byte position in the file where the line last returned starts.
   std::int64_t LineStart() const { return line_start_; }
-  // What the bytes read so far show of UTF-8; the text's encoding once every line is read.
+  // What the bytes read so far show of UTF-8 (with a plan that asks for the survey); the text's
+  // encoding once every line is read.
   const Utf8Survey& Survey() const { return survey_; }
   // Calls visit(line, start) for each remaining line in order, the way Next() returns them, until
   // the end or until visit returns false. Reading a long text line by line spends its time

@@ -35,7 +35,9 @@ TextSurvey IndexText(const files::InputFile& file, bool stop_at_ctrl_z, std::str
                      std::int64_t index_limit, LineIndex& index, const ReadingPlan& plan) {
   if (marker.size() > kLongestMarker) throw std::length_error("IndexText: marker too long");
   static_assert(kLongestMarker + 2 <= ChunkReader::kLookBehind);
-  ChunkReader chunks(file, stop_at_ctrl_z, plan);
+  ReadingPlan surveying = plan;
+  surveying.survey_encoding = true;
+  ChunkReader chunks(file, stop_at_ctrl_z, surveying);
   TextSurvey survey;
   std::int64_t line_start = chunks.Origin();  // of the line after those counted
   bool first_chunk = true;
@@ -89,7 +91,9 @@ TextEncoding EncodedFileEncoding(const std::string& encoded, const std::string& 
 }
 
 Utf8Survey SurveyFile(const files::InputFile& file, const ReadingPlan& plan) {
-  ChunkReader chunks(file, false, plan);
+  ReadingPlan surveying = plan;
+  surveying.survey_encoding = true;
+  ChunkReader chunks(file, false, surveying);
   Utf8Survey survey;
   bool first_chunk = true;
   while (const ChunkReader::Chunk* chunk = chunks.Next()) {

@@ -108,7 +108,9 @@ Entry LoadText(GeneratorState& g) {
   g.window.SetRange(1, std::min(line_count, kWindowLines));
   g.index.Clear();
   g.window.SetEncoding(TextEncoding::kCp437);
-  BlockLineReader reader(file, false);
+  ReadingPlan plan;
+  plan.survey_encoding = true;
+  BlockLineReader reader(file, false, plan);
   const auto last_columns = LastColumnByLine(g.links);
   // Each rule is checked as both encodings count: bytes, and the cells of a UTF-8 text.
   std::int32_t hanging_line = 0;
