@@ -112,7 +112,8 @@ int TextScreen::WriteUtf8(int row, int col, std::string_view text, std::uint8_t 
       }
       return false;
     }
-    const char32_t shown = cell.ch < 0x20 || cell.ch == 0x7F ? U' ' : cell.ch;
+    // Control characters (C0, DEL and C1) show as blanks: a terminal would act on them.
+    const char32_t shown = cell.ch < 0x20 || (cell.ch >= 0x7F && cell.ch < 0xA0) ? U' ' : cell.ch;
     PutChar(row, at, shown, attr);
     for (std::size_t pos = cell.begin + DecodeUtf8(text, cell.begin).length; pos < cell.end;) {
       const DecodedChar mark = DecodeUtf8(text, pos);

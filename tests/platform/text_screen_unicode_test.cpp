@@ -57,6 +57,16 @@ TEST(TextScreenUnicode, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
   EXPECT_EQ(screen.RowUtf8Trimmed(2), "");
 }
 
+TEST(TextScreenUnicode, ControlCharactersShowAsBlanks) {
+  // U+009B would start a control sequence on the terminal; a form feed is a page break.
+  TextScreen screen;
+  screen.WriteUtf8(1, 1,
+                   "a\xC2\x9B\x0C\x7F"
+                   "b",
+                   0x07);
+  EXPECT_EQ(screen.RowUtf8Trimmed(1), "a   b");
+}
+
 TEST(TextScreenUnicode, CodePage437CellsReadAsTheirCharacters) {
   TextScreen screen;
   screen.Write(1, 1, "caf\x82 \xC9\xCD\xBB", 0x07);
