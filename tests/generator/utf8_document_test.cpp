@@ -115,6 +115,19 @@ TEST(GeneratorUtf8, ReformattingCountsCellsAndNeverSplitsACharacter) {
   EXPECT_EQ(written, std::vector<std::string>{"caf\xC3\xA9"});
 }
 
+TEST(GeneratorUtf8, RewriteOfAUtf8TextBreaksByCells) {
+  // A tab makes the text need the rewrite; the 78 columns it then takes (83 bytes) stay one line,
+  // and the byte-order mark goes.
+  TempDir dir;
+  std::string accented;
+  for (int i = 0; i < 5; ++i) accented += "\xC3\xA9";
+  dir.Write("notes.txt", "\xEF\xBB\xBF" + CrLf({"\t" + std::string(70, 'a') + accented, "second"}));
+  VirtualPlatform platform;
+  OpenNewText(platform, "notes.txt").Type("y\r\r\r").Type("dnq");
+  EXPECT_TRUE(RunGen(platform).ended);
+  EXPECT_EQ(dir.Read("notes.txt"), CrLf({"   " + std::string(70, 'a') + accented, "second"}));
+}
+
 TEST(GeneratorUtf8, ExaminationAcceptsALineOf75CharactersIn80Bytes) {
   TempDir dir;
   std::string accented;
