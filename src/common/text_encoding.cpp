@@ -330,6 +330,18 @@ std::string_view ColumnRange(std::string_view text, int first, int last, TextEnc
   return text.substr(from, to - from);
 }
 
+std::string ShownInCp437(std::string_view utf8) {
+  std::string shown;
+  shown.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const DecodedChar c = DecodeUtf8(utf8, pos);
+    const std::optional<std::uint8_t> byte = UnicodeToCp437(c.ch);
+    shown.push_back(byte ? static_cast<char>(*byte) : '?');
+    pos += c.length;
+  }
+  return shown;
+}
+
 std::string Utf8SearchPattern(std::string_view typed_utf8) {
   return Utf8CaseFold(typed_utf8);
 }

@@ -63,6 +63,10 @@ std::string_view FirstColumns(std::string_view text, int cols, TextEncoding enco
 // Columns first..last (1-based, inclusive) of the line: the characters that start in them.
 std::string_view ColumnRange(std::string_view text, int first, int last, TextEncoding encoding);
 
+// A UTF-8 text as code page 437 bytes for the screen's messages: each character the PC has as its
+// byte, any other as '?'.
+std::string ShownInCp437(std::string_view utf8);
+
 // --- Searching a UTF-8 text, case-blind for every letter.
 
 // The pattern for a search text typed in UTF-8: case folded and decomposed as the lines are.

@@ -28,7 +28,8 @@ Entry JumpToLink(GeneratorState& g, bool from_key) {
       g.picture_name = word;
       return Entry::kShowPicture;
     case LinkKind::kProgram:
-      return RunProgramLink(g.console, line_text, in_bytes, g.CommandLineText, g.DocumentFolder)
+      return RunProgramLink(g.console, line_text, in_bytes, g.CommandLineText, g.DocumentFolder,
+                            g.encoding)
                  ? Entry::kShowPage
                  : Entry::kWaitForCommand;
     case LinkKind::kPage:

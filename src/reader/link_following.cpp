@@ -49,7 +49,7 @@ Entry Jump(ReaderState& state, JumpSource source) {
       return ShowPictureLink(state, word);
     case LinkKind::kProgram:
       return RunProgramLink(state.console, line_text, in_bytes, kReaderCommandLine,
-                            state.doc.DocumentFolder)
+                            state.doc.DocumentFolder, state.doc.Encoding)
                  ? Entry::kShowPage
                  : Entry::kWaitForCommand;
     case LinkKind::kPage:

@@ -93,6 +93,23 @@ TEST(ReaderUtf8, CharactersBeyondCodePage437CanBeSearchedForInAUtf8DocumentOnly)
   EXPECT_NE(classic.Row(25).find("String not found."), std::string::npos);
 }
 
+TEST(ReaderUtf8, ProgramLinkAfterWideCharactersRunsItsWordAsWritten) {
+  // "Run 日本 déploie.sh now": the word is columns 10..19, bytes 12..22.
+  const std::vector<std::string> lines = {"Run \xE6\x97\xA5\xE6\x9C\xAC d\xC3\xA9ploie.sh now",
+                                          "second"};
+  ReaderSession asked;
+  WriteDocument(asked.Dir(), "T", lines, {{1, 10, 19, 0}});
+  asked.Ext(scan::kRight, 9).Keys("j");
+  EXPECT_FALSE(asked.Run());
+  EXPECT_NE(asked.Row(25).find("Run d\x82ploie.sh (Y/N)?"), std::string::npos) << asked.Row(25);
+
+  ReaderSession run;
+  WriteDocument(run.Dir(), "T", lines, {{1, 10, 19, 0}});
+  run.Ext(scan::kRight, 9).Keys("jy");
+  EXPECT_FALSE(run.Run());
+  EXPECT_EQ(run.Machine().Commands(), std::vector<std::string>{"d\xC3\xA9ploie.sh"});
+}
+
 TEST(ReaderUtf8, PrintoutSendsTheUtf8BytesPaddedToColumn79) {
   ReaderSession session;
   WriteDocument(session.Dir(), "T", Utf8Lines(), kLinks);
