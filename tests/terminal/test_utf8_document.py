@@ -1,6 +1,6 @@
-"""lxread on a UTF-8 document in a real terminal: accented, wide and combining characters in
-their cells, a link word after wide characters in its colours and followed by a click, and a
-search typed in UTF-8."""
+"""lxread and lxgen on a UTF-8 document in a real terminal: accented, wide and combining
+characters in their cells, a link word after wide characters in its colours, followed by a click
+and marked with the cursor keys, and a search typed in UTF-8."""
 
 import os
 import shutil
@@ -65,6 +65,51 @@ class Utf8Document(unittest.TestCase):
         t.send("本\r")  # a character the PC keyboard never had
         self.assertEqual(t.row(1), "last 本")
         self.assertEqual(t.cursor()[:2], (1, 6))
+
+
+RIGHT, DOWN = "\x1bOC", "\x1bOB"  # as an xterm sends them in keypad mode
+
+
+class Utf8Generator(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="lexiterm-")
+        with open(os.path.join(self.dir, "DOC.TXT"), "wb") as text:
+            text.write("".join(line + "\r\n" for line in LINES).encode("utf-8"))
+        with open(os.path.join(self.dir, "DOC.LXF"), "wb") as control:
+            control.write(b"DOC.TXT\r\n4\r\n0\r\n")
+        self.term = lexiterm.Terminal([os.path.join(lexiterm.build_dir(), "lxgen"), "doc"],
+                                      self.dir)
+        self.term.wait_idle()
+        self.term.send("y")
+        self.term.send("y")
+
+    def tearDown(self):
+        self.term.kill()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def test_marking_a_word_after_wide_characters(self):
+        t = self.term
+        self.assertEqual(t.row(1), "Un café 日本 link here")
+        for _ in range(13):
+            t.send(RIGHT)
+        t.send("m")
+        for _ in range(3):
+            t.send(RIGHT)
+        self.assertEqual(t.colors(1, 14), (11, 0, False, False))
+        self.assertEqual(t.colors(1, 17), (11, 0, False, False))
+        self.assertEqual(t.colors(1, 13), (15, 0, False, False))
+        t.send("\r")
+        t.send(DOWN)
+        t.send(DOWN)
+        t.send("m")
+        self.assertEqual(t.row(1), "Un café 日本 link here")
+        self.assertEqual(t.colors(1, 14), (11, 0, False, False))
+        t.send("d")
+        t.send("n")
+        t.send("q")
+        t.wait_exit()
+        with open(os.path.join(self.dir, "DOC.LXF"), "rb") as control:
+            self.assertEqual(control.read(), b"DOC.TXT\r\n4\r\n1\r\n1\r\n14\r\n17\r\n2\r\n")
 
 
 if __name__ == "__main__":
