@@ -9,6 +9,7 @@
 #include "generator/text_lines.hpp"
 #include "generator/text_reformat.hpp"
 #include "platform/files.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace lexi::gen {
 
@@ -26,12 +27,23 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // What is wrong with a line, naming it, or "" when it keeps the rules. One finding is enough for
 // the author to see why the text is refused; the first rule broken in this order is named.
-std::string BrokenRule(std::string_view line, LineEnding ending, std::int32_t number) {
+// A UTF-8 text counts its characters in screen cells and holds no C1 control either.
+std::string BrokenRule(std::string_view line, LineEnding ending, std::int32_t number,
+                       TextEncoding encoding) {
   const std::string where = "Line " + std::to_string(number);
   if (number == 1 && line.starts_with(kByteOrderMark))
     return where + " begins with a byte-order mark.";
   if (line.size() > static_cast<std::size_t>(kMaxLineLength)) {
-    return where + " is " + std::to_string(line.size()) + " characters long (at most 79).";
+    const int columns = TextColumns(line, encoding);
+    if (columns > kMaxLineLength)
+      return where + " is " + std::to_string(columns) + " characters long (at most 79).";
+  }
+  if (encoding == TextEncoding::kUtf8) {
+    if (const std::optional<char32_t> control = FirstUtf8Control(line)) {
+      if (*control == '\t') return where + " holds a tab.";
+      return where + " holds the control character " +
+             std::to_string(static_cast<std::uint32_t>(*control)) + ".";
+    }
   }
   for (char c : line) {
     const auto code = static_cast<unsigned char>(c);
@@ -92,12 +104,35 @@ Entry ExamineText(GeneratorState& g) {
   TextLines lines(file);
   std::string_view line;
   LineEnding ending;
+  // The encoding is known only at the end; until then each rule is checked both ways. UTF-8
+  // sequences hold no line ends, so surveying line by line surveys the whole text.
+  Utf8Survey survey;
+  std::string problem_cp437;
+  std::string problem_utf8;
   while (lines.Next(line, ending)) {
     ++g.LineCount;
+    const Utf8Survey line_survey = SurveyUtf8(line.data(), line.size(), 0, true);
+    if (g.LineCount == 1) {
+      survey = line_survey;
+    } else {
+      survey.Combine(line_survey);
+    }
     // Only CR LF lines can be indexed and read back; any other line end is mended by the rewrite.
-    g.text_problem = BrokenRule(line, ending, g.LineCount);
-    if (!g.text_problem.empty()) return Entry::kOfferReformatting;
+    if (problem_cp437.empty())
+      problem_cp437 = BrokenRule(line, ending, g.LineCount, TextEncoding::kCp437);
+    if (problem_utf8.empty() && survey.valid)
+      problem_utf8 = BrokenRule(line, ending, g.LineCount, TextEncoding::kUtf8);
+    // Settled once the text can no longer be UTF-8, or both ways find the same fault.
+    const bool settled = (!survey.valid && !survey.byte_order_mark) ||
+                         (!problem_cp437.empty() && problem_cp437 == problem_utf8);
+    if (settled && !problem_cp437.empty()) break;
   }
+  // The rewrite needs the encoding of the whole text, also after a fault found early.
+  while (survey.valid && lines.Next(line, ending))
+    survey.Combine(SurveyUtf8(line.data(), line.size(), 0, true));
+  g.encoding = survey.Encoding();
+  g.text_problem = g.encoding == TextEncoding::kUtf8 ? problem_utf8 : problem_cp437;
+  if (!g.text_problem.empty()) return Entry::kOfferReformatting;
   g.window.SetRange(1, g.LineCount);
   return Entry::kLoadText;
 }
@@ -152,7 +187,7 @@ Entry RewriteText(GeneratorState& g) {
     written.clear();
     // A byte-order mark would show as three characters of the PC character set.
     if (first && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-    ReformatLine(line, rules, written);
+    ReformatLine(line, rules, written, g.encoding);
     for (const std::string& piece : written) {
       out.Write(piece);
       out.Write("\r\n");
