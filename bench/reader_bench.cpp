@@ -63,6 +63,7 @@ BenchText& Text() {
 Document LoadedDocument() {
   Document doc;
   doc.TextFileName = Text().name;
+  doc.TextFilePath = Text().name;
   doc.LineCount = Text().lines;
   lexi::reader::ReadTextFile(doc);
   return doc;
@@ -72,6 +73,8 @@ void BM_LoadText(benchmark::State& state) {
   for (auto _ : state) {
     Document doc = LoadedDocument();
     benchmark::DoNotOptimize(doc.Index.Size());
+    // 1 when the text was found to be UTF-8, so that a figure for a UTF-8 text shows it was.
+    state.counters["utf8"] = doc.Encoding == lexi::TextEncoding::kUtf8 ? 1 : 0;
   }
   state.SetBytesProcessed(state.iterations() * Text().bytes);
 }
@@ -109,6 +112,7 @@ class PageKeys {
   PageKeys() : reader_(machine_) {
     machine_.Screen().SetRows(60);
     reader_.doc.TextFileName = Text().name;
+    reader_.doc.TextFilePath = Text().name;
     reader_.doc.LineCount = Text().lines;
     lexi::reader::ReadTextFile(reader_.doc);
     reader_.view.TopOffset = reader_.doc.LineCount / 2;

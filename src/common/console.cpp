@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cp437.hpp"
+#include "platform/unicode_text.hpp"
+
 namespace lexi {
 
 std::uint8_t AttributeOf(ColorPair colors) {
@@ -142,29 +145,33 @@ std::string Console::ReadLine(int max_length) {
   if (max_length <= 0) max_length = style_.max_typed;
   std::string typed;
   std::vector<std::pair<int, int>> places;  // where each typed character was echoed
+  // Each typed character in UTF-8 too, and whether it is one of `typed`'s bytes.
+  std::vector<std::pair<std::string, bool>> characters;
   const bool was_visible = Screen().Cursor().visible;
   ShowCursor(true);
   auto erase_last = [&] {
     const auto [row, col] = places.back();
     places.pop_back();
-    typed.pop_back();
+    if (characters.back().second) typed.pop_back();
+    characters.pop_back();
     platform_.Screen().Put(row, col, ' ', CurrentAttribute());
     Locate(row, col);
   };
   for (;;) {
     const Key key = ReadKey();
-    if (key.IsExtended()) continue;
+    if (key.IsExtended() && !key.IsTyped()) continue;
     if (key.code == keycode::kEnter) break;
     if (key.code == keycode::kBackspace) {
-      if (!typed.empty()) erase_last();
+      if (!places.empty()) erase_last();
       continue;
     }
     if (key.code == keycode::kEsc) {
-      while (!typed.empty()) erase_last();
+      while (!places.empty()) erase_last();
       continue;
     }
-    if (key.code < 32) continue;
-    if (static_cast<int>(typed.size()) >= max_length) {
+    if (key.code < 32 && !key.IsTyped()) continue;
+    if (key.IsTyped() && CellWidth(key.text) == 0) continue;  // a combining mark alone
+    if (static_cast<int>(places.size()) >= max_length) {
       platform_.Bell();
       continue;
     }
@@ -176,10 +183,27 @@ std::string Console::ReadLine(int max_length) {
       NewLine();
     }
     places.emplace_back(Row(), Col());
+    std::string utf8;
+    if (key.IsTyped()) {
+      AppendUtf8(utf8, key.text);
+      characters.emplace_back(utf8, false);
+      auto& screen = platform_.Screen();
+      screen.PutChar(Row(), Col(), key.text, CurrentAttribute());
+      screen.Cursor().col += CellWidth(key.text);
+      continue;
+    }
+    AppendUtf8(utf8, Cp437ToUnicode(key.code));
+    characters.emplace_back(utf8, true);
     typed.push_back(static_cast<char>(key.code));
     Print(std::string_view(&typed.back(), 1));
   }
   ShowCursor(was_visible);
+  last_line_utf8_.clear();
+  last_line_beyond_cp437_ = false;
+  for (const auto& [utf8, in_bytes] : characters) {
+    last_line_utf8_ += utf8;
+    if (!in_bytes) last_line_beyond_cp437_ = true;
+  }
   return typed;
 }
 

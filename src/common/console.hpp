@@ -101,8 +101,13 @@ class Console {
   void SetEscapeAtWait(std::function<void()> handler) { escape_at_wait_ = std::move(handler); }
   bool AskYesNo(std::string_view question);
   // A line typed at the cursor, echoed in the current colours; Backspace deletes, Esc clears,
-  // Enter ends. At most max_length characters (the style's limit when 0).
+  // Enter ends. At most max_length characters (the style's limit when 0). Returns the code page
+  // 437 bytes; the whole line in UTF-8, with the characters code page 437 does not have, is
+  // LastLineUtf8().
   std::string ReadLine(int max_length = 0);
+  const std::string& LastLineUtf8() const { return last_line_utf8_; }
+  // True when the last line held characters beyond code page 437 (left out of its bytes).
+  bool LastLineBeyondCp437() const { return last_line_beyond_cp437_; }
   // A question prompt with the program's question mark, then the typed answer.
   std::string Ask(std::string_view prompt);
 
@@ -121,6 +126,8 @@ class Console {
   ColorPair current_{15, 0};
   const std::int32_t* back_depth_ = nullptr;
   std::function<void()> escape_at_wait_;
+  std::string last_line_utf8_;
+  bool last_line_beyond_cp437_ = false;
 };
 
 // Reads a decimal number the tolerant way: leading blanks skipped, an optional sign, digits up to

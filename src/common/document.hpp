@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/text_encoding.hpp"
+
 namespace lexi {
 
 inline constexpr std::int32_t kMaxLinks = 2000;
@@ -74,9 +76,13 @@ std::string EncodeLine(std::string_view text, std::int32_t line, std::span<const
 
 // EncodeLine for every line of a long file: the links are sorted by the lines they touch once, so
 // each line costs only its own links instead of a pass over the whole table. Same result.
+//
+// For a UTF-8 text the links' columns count screen cells, and each code byte is written as the
+// character with its number (131 as U+0083, the bytes C2 83), so that the file is UTF-8 too.
 class LineEncoder {
  public:
-  explicit LineEncoder(std::span<const Link> links);  // the table must outlive the encoder
+  // The table must outlive the encoder.
+  explicit LineEncoder(std::span<const Link> links, TextEncoding encoding = TextEncoding::kCp437);
   std::string Encode(std::string_view text, std::int32_t line) const;
   // The first line after `line` that a link touches (its word or its destination), INT32_MAX
   // when none does: the lines before it are their own encoding.
@@ -84,6 +90,7 @@ class LineEncoder {
 
  private:
   std::span<const Link> links_;
+  TextEncoding encoding_;
   std::vector<std::pair<std::int32_t, std::int32_t>> by_line_;  // (line, link index), sorted
 };
 
@@ -114,9 +121,12 @@ DecodedText DecodeEncodedLines(std::span<const std::string> encoded_lines);
 // The same conversion streamed, for files too long to hold: first every line in order to
 // NoteDestinations, then every line in order to DecodeLine. DecodeLine returns false when the
 // conversion must be abandoned; Failure(), FailedLine() and FailedText() then say why.
+//
+// A UTF-8 file (EncodedFileEncoding) has its code bytes written as characters and its links'
+// columns counted in screen cells; the decoder reads it in that form.
 class EncodedTextDecoder {
  public:
-  EncodedTextDecoder();
+  explicit EncodedTextDecoder(TextEncoding encoding = TextEncoding::kCp437);
   void NoteDestinations(std::string_view encoded_line);
   // The first noted line whose marks carry code bytes that an editor changed (out of the link
   // code range, or re-encoded as UTF-8); 0 when none does. Known once every line is noted.
@@ -129,6 +139,10 @@ class EncodedTextDecoder {
 
  private:
   bool TakeLinks(std::string& line, bool may_continue);
+  bool DecodeBytes(std::string_view encoded_line, std::string& text);
+
+  TextEncoding encoding_;
+  std::string unpacked_;  // a UTF-8 line with its code characters back as bytes
   bool Fail(DecodedText::Failure failure, const std::string& line);
 
   // By link code (the two bytes as one number): the first line holding its destination mark.

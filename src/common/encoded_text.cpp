@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/link_words.hpp"
+#include "platform/cp437.hpp"
+
 namespace lexi {
 namespace {
 
@@ -46,6 +49,24 @@ void ApplyLink(std::string& work, std::int32_t line, std::int32_t number, const 
     work.insert(0, std::string(1, kDestinationMark) + LinkCode(number));
 }
 
+// The line with the code bytes of its marks written as characters.
+std::string WithCodeCharacters(std::string_view work) {
+  std::string out;
+  out.reserve(work.size() + 8);
+  for (std::size_t p = 0; p < work.size();) {
+    const std::size_t mark = MarkLength(work[p]);
+    out.push_back(work[p]);
+    if (mark == 3 && p + 2 < work.size()) {
+      AppendUtf8(out, static_cast<unsigned char>(work[p + 1]));
+      AppendUtf8(out, static_cast<unsigned char>(work[p + 2]));
+      p += 3;
+    } else {
+      ++p;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string LinkCode(std::int32_t n) {
@@ -59,7 +80,8 @@ std::string EncodeLine(std::string_view text, std::int32_t line, std::span<const
   return work;
 }
 
-LineEncoder::LineEncoder(std::span<const Link> links) : links_(links) {
+LineEncoder::LineEncoder(std::span<const Link> links, TextEncoding encoding)
+    : links_(links), encoding_(encoding) {
   for (std::size_t i = 0; i < links.size(); ++i) {
     auto number = static_cast<std::int32_t>(i);
     by_line_.push_back({links[i].line, number});
@@ -72,9 +94,18 @@ LineEncoder::LineEncoder(std::span<const Link> links) : links_(links) {
 std::string LineEncoder::Encode(std::string_view text, std::int32_t line) const {
   std::string work(text);
   auto from = std::lower_bound(by_line_.begin(), by_line_.end(), std::pair{line, 0});
-  for (auto it = from; it != by_line_.end() && it->first == line; ++it)
-    ApplyLink(work, line, it->second + 1, links_[static_cast<std::size_t>(it->second)]);
-  return work;
+  if (encoding_ == TextEncoding::kCp437) {
+    for (auto it = from; it != by_line_.end() && it->first == line; ++it)
+      ApplyLink(work, line, it->second + 1, links_[static_cast<std::size_t>(it->second)]);
+    return work;
+  }
+  // The marks are placed by bytes, so each link's cells become the bytes of its characters.
+  for (auto it = from; it != by_line_.end() && it->first == line; ++it) {
+    const Link& link = links_[static_cast<std::size_t>(it->second)];
+    ApplyLink(work, line, it->second + 1,
+              link.line == line ? InBytes(link, text, encoding_) : link);
+  }
+  return WithCodeCharacters(work);
 }
 
 std::int32_t LineEncoder::NextTouchedLine(std::int32_t line) const {

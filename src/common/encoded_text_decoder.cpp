@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/document.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace lexi {
 namespace {
@@ -92,9 +93,42 @@ bool IsUtf8(std::string_view line) {
   return true;
 }
 
+// The character a link code byte is written as in a UTF-8 file (U+0083 to U+00E6), as that byte;
+// nothing for any other character.
+bool TakeCodeCharacter(std::string_view line, std::size_t& p, std::string& out) {
+  if (p + 1 >= line.size()) return false;
+  const auto lead = static_cast<unsigned char>(line[p]);
+  const auto next = static_cast<unsigned char>(line[p + 1]);
+  if ((lead != 0xC2 && lead != 0xC3) || (next & 0xC0) != 0x80) return false;
+  const int code = ((lead & 0x1F) << 6) | (next & 0x3F);
+  if (code < 131 || code > 230) return false;
+  out.push_back(static_cast<char>(code));
+  p += 2;
+  return true;
+}
+
+// A UTF-8 line with the code characters after its start and destination marks back as the bytes
+// the decoding reads. Marks whose codes are not such characters stay as they are, and are found
+// damaged.
+void UnpackCodes(std::string_view line, std::string& out) {
+  out.clear();
+  out.reserve(line.size());
+  for (std::size_t p = 0; p < line.size();) {
+    const char c = line[p++];
+    out.push_back(c);
+    if (c != kStartMark && c != kDestinationMark) continue;
+    std::size_t q = p;
+    std::string codes;
+    if (TakeCodeCharacter(line, q, codes) && TakeCodeCharacter(line, q, codes)) {
+      out += codes;
+      p = q;
+    }
+  }
+}
+
 }  // namespace
 
-EncodedTextDecoder::EncodedTextDecoder() = default;
+EncodedTextDecoder::EncodedTextDecoder(TextEncoding encoding) : encoding_(encoding) {}
 
 // Code bytes out of range are damage wherever they stand. Code bytes that read as UTF-8 are damage
 // only in a file that is UTF-8 throughout: a file written with the PC character set cannot be,
@@ -107,6 +141,10 @@ std::int32_t EncodedTextDecoder::FirstDamagedLine() const {
 }
 
 void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
+  if (encoding_ == TextEncoding::kUtf8) {
+    UnpackCodes(encoded_line, unpacked_);
+    encoded_line = unpacked_;
+  }
   ++noted_lines_;
   // Most lines hold neither a mark (bytes 1 and 2) nor a byte above 127, and then there is nothing
   // to note: the smallest and the largest byte say so, found many bytes at a time.
@@ -124,7 +162,8 @@ void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
   if (utf8_lead_code_line_ == 0 && HasUtf8LeadCode(encoded_line)) {
     utf8_lead_code_line_ = noted_lines_;
   }
-  all_utf8_ = all_utf8_ && IsUtf8(encoded_line);
+  // A UTF-8 file is meant to be UTF-8: its codes were unpacked above.
+  all_utf8_ = all_utf8_ && encoding_ == TextEncoding::kCp437 && IsUtf8(encoded_line);
   // Every byte 2 with two bytes after it, wherever it stands, is a mark a search would find.
   for (std::size_t p = 0; p + 2 < encoded_line.size(); ++p) {
     if (encoded_line[p] != kDestinationMark) continue;
@@ -174,6 +213,28 @@ bool EncodedTextDecoder::TakeLinks(std::string& line, bool may_continue) {
 }
 
 bool EncodedTextDecoder::DecodeLine(std::string_view encoded_line, std::string& text) {
+  if (encoding_ == TextEncoding::kCp437) return DecodeBytes(encoded_line, text);
+  UnpackCodes(encoded_line, unpacked_);
+  const std::size_t links_before = links_.size();
+  if (!DecodeBytes(unpacked_, text)) return false;
+  // The links found here count bytes of the line; a UTF-8 text counts screen cells.
+  for (std::size_t i = links_before; i < links_.size(); ++i) {
+    Link& link = links_[i];
+    const auto first_byte = static_cast<std::size_t>(link.first_col - 1);
+    const auto last_byte = static_cast<std::size_t>(link.last_col - 1);
+    link.first_col = static_cast<std::int16_t>(Utf8ColumnOfByte(text, first_byte));
+    int last = link.first_col;
+    ForEachTextCell(text, [&](const TextCell& cell) {
+      if (cell.begin > last_byte) return false;
+      last = cell.col + cell.width - 1;
+      return true;
+    });
+    link.last_col = static_cast<std::int16_t>(last);
+  }
+  return true;
+}
+
+bool EncodedTextDecoder::DecodeBytes(std::string_view encoded_line, std::string& text) {
   if (failure_ != DecodedText::Failure::kNone) return false;
   ++line_number_;
   bool may_continue = pending_line_ != 0 && pending_line_ == line_number_ - 1;
@@ -183,7 +244,8 @@ bool EncodedTextDecoder::DecodeLine(std::string_view encoded_line, std::string& 
   }
   text = WithoutDestinationMarks(encoded_line);
   if (!TakeLinks(text, may_continue)) return false;
-  if (text.size() > static_cast<std::size_t>(kMaxLineLength))
+  if (text.size() > static_cast<std::size_t>(kMaxLineLength) &&
+      (encoding_ == TextEncoding::kCp437 || Utf8Columns(text) > kMaxLineLength))
     return Fail(DecodedText::Failure::kLineTooLong, text);
   return true;
 }

@@ -24,6 +24,7 @@ ChunkReader::ChunkReader(const files::InputFile& file, bool stop_at_ctrl_z, cons
     : file_(file),
       stop_at_ctrl_z_(stop_at_ctrl_z),
       count_controls_(plan.count_controls),
+      survey_encoding_(plan.survey_encoding),
       chunk_size_(std::max<std::size_t>(plan.chunk_blocks, 1) * kBlockSize),
       origin_(file.Position()),
       size_(file.Size()) {
@@ -124,6 +125,7 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
   chunk.controls = 0;
   chunk.longest_step = 0;
   chunk.ends_text = false;
+  chunk.utf8 = {};
   chunk.error = nullptr;
   try {
     if (!chunk.room) chunk.room = std::make_unique_for_overwrite<char[]>(kLookBehind + chunk_size_);
@@ -159,6 +161,12 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
     } else {
       chunk.ends.Find(bytes, size, before, 0);
     }
+    // Checked while the bytes are in this core's cache: pure ASCII costs a few comparisons a
+    // 32 bytes, a code page 437 text stops at its first byte that breaks the rules.
+    if (survey_encoding_) {
+      chunk.utf8 =
+          SurveyUtf8(bytes, size, behind > 0 && got >= behind ? behind : 0, chunk.ends_text);
+    }
   } catch (...) {
     chunk.error = std::current_exception();
   }
@@ -175,6 +183,14 @@ bool BlockLineReader::NextChunk() {
     carried_.append(chunk_->Bytes() + line_from_, chunk_->size - line_from_);
   }
   chunk_ = chunks_.Next();
+  if (chunk_ != nullptr) {
+    if (surveyed_any_) {
+      survey_.Combine(chunk_->utf8);
+    } else {
+      survey_ = chunk_->utf8;
+      surveyed_any_ = true;
+    }
+  }
   end_next_ = 0;
   line_from_ = 0;
   return chunk_ != nullptr;
@@ -192,6 +208,15 @@ std::string_view LineWindow::Line(std::int32_t line) const {
 
 void LineWindow::Store(std::int32_t slot, std::string_view text) {
   std::string& target = slots_[static_cast<std::size_t>(slot - 1)];
+  if (encoding_ == TextEncoding::kUtf8) {
+    text = WithoutByteOrderMark(text);
+    if (fixed_width_) {
+      const std::string_view fitting = FirstColumns(text, kLineWidth, encoding_);
+      target.assign(fitting);
+      target.append(kLineWidth - static_cast<std::size_t>(TextColumns(fitting, encoding_)), ' ');
+      return;
+    }
+  }
   if (!fixed_width_) {
     target.assign(text);
     return;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/line_ends.hpp"
+#include "common/text_encoding.hpp"
 #include "platform/files.hpp"
 
 namespace lexi {
@@ -30,6 +31,8 @@ struct ReadingPlan {
   // Whether each chunk's control bytes are counted (Chunk::controls), and its longest line
   // measured (Chunk::longest_step), on the reading threads while the chunk is in the cache.
   bool count_controls = false;
+  // Survey each chunk for UTF-8 (Chunk::utf8), for a reading that decides the text's encoding.
+  bool survey_encoding = false;
 };
 
 // Reads a file from its current position in chunks of whole 4096-byte blocks and hands them back
@@ -51,6 +54,7 @@ class ChunkReader {
     // With the controls: the longest step from one of the chunk's line ends to the next.
     std::uint32_t longest_step = 0;
     bool ends_text = false;  // no chunk follows
+    Utf8Survey utf8;         // what the chunk shows of UTF-8, when the plan asks for the survey
     const char* Bytes() const { return room.get() + kLookBehind; }
 
    private:
@@ -80,6 +84,7 @@ class ChunkReader {
   const files::InputFile& file_;
   const bool stop_at_ctrl_z_;
   const bool count_controls_;
+  const bool survey_encoding_;
   const std::size_t chunk_size_;
   const std::int64_t origin_;
   const std::int64_t size_;
@@ -115,6 +120,9 @@ class BlockLineReader {
   }
   // Byte position in the file where the line last returned starts.
   std::int64_t LineStart() const { return line_start_; }
+  // What the bytes read so far show of UTF-8 (with a plan that asks for the survey); the text's
+  // encoding once every line is read.
+  const Utf8Survey& Survey() const { return survey_; }
   // Calls visit(line, start) for each remaining line in order, the way Next() returns them, until
   // the end or until visit returns false. Reading a long text line by line spends its time
   // here, so the loop is in the header where the caller's visit can be inlined into it.
@@ -132,6 +140,8 @@ class BlockLineReader {
   bool carrying_ = false;
   std::int64_t carried_start_ = 0;
   std::int64_t line_start_ = 0;
+  Utf8Survey survey_;
+  bool surveyed_any_ = false;
 };
 
 template <typename Visit>
@@ -210,7 +220,9 @@ class LineIndex {
 };
 
 // Lines WindowFirstLine..WindowLastLine held in slots. With fixed_width the slots are 79
-// characters, cut or padded with blanks (the reader); otherwise a slot holds the line as it is.
+// columns, cut or padded with blanks (the reader); otherwise a slot holds the line as it is. In a
+// UTF-8 text a column is a screen cell, a cut never splits a character, and a byte-order mark is
+// left out.
 class LineWindow {
  public:
   static constexpr std::size_t kLineWidth = 79;  // a fixed-width slot
@@ -218,6 +230,8 @@ class LineWindow {
   LineWindow(std::int32_t capacity, bool fixed_width);
 
   std::int32_t Capacity() const { return capacity_; }
+  void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }
+  TextEncoding Encoding() const { return encoding_; }
   std::int32_t FirstLine() const { return first_; }
   std::int32_t LastLine() const { return last_; }
   void SetRange(std::int32_t first, std::int32_t last) {
@@ -244,6 +258,7 @@ class LineWindow {
  private:
   std::int32_t capacity_;
   bool fixed_width_;
+  TextEncoding encoding_ = TextEncoding::kCp437;
   std::int32_t first_ = 1;
   std::int32_t last_ = 0;
   std::vector<std::string> slots_;

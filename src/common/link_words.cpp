@@ -26,6 +26,22 @@ std::string LinkWord(std::string_view text, const Link& link) {
   return word.substr(begin, word.find_last_not_of(' ') - begin + 1);
 }
 
+Link InBytes(const Link& link, std::string_view text, TextEncoding encoding) {
+  if (encoding == TextEncoding::kCp437) return link;
+  Link in_bytes = link;
+  const std::string_view word = ColumnRange(text, link.first_col, link.last_col, encoding);
+  if (word.empty()) {
+    // No character starts in the columns: a range past the text, as the byte form would be.
+    in_bytes.first_col = static_cast<std::int16_t>(text.size() + 1);
+    in_bytes.last_col = static_cast<std::int16_t>(text.size() + 1);
+    return in_bytes;
+  }
+  const auto begin = static_cast<std::size_t>(word.data() - text.data());
+  in_bytes.first_col = static_cast<std::int16_t>(begin + 1);
+  in_bytes.last_col = static_cast<std::int16_t>(begin + word.size());
+  return in_bytes;
+}
+
 bool NamesProgram(std::string_view word) {
   for (std::string_view kind : {".COM", ".EXE", ".BAT", ".SH"}) {
     if (word.find(kind) != std::string_view::npos) return true;

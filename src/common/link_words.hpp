@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/document.hpp"
+#include "common/text_encoding.hpp"
 
 namespace lexi {
 
@@ -19,6 +20,10 @@ std::optional<std::size_t> LinkIndexAt(std::span<const Link> links, std::int32_t
 // The link word as `text` (the link's line) holds it: its columns in upper case, without the
 // blanks around it. It may hold several words.
 std::string LinkWord(std::string_view text, const Link& link);
+// The link with its columns as byte positions of `text` (its line): a UTF-8 line's link columns
+// count screen cells, and the word is the characters that start in them. A code page 437 link is
+// returned as it is.
+Link InBytes(const Link& link, std::string_view text, TextEncoding encoding);
 // True when a link word names a program: ".COM", ".EXE", ".BAT" or ".SH" stands anywhere in it.
 bool NamesProgram(std::string_view word);
 

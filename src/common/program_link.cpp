@@ -88,12 +88,15 @@ bool ProgramLinksRunUnasked() {
 }
 
 bool RunProgramLink(Console& console, std::string_view line_text, const Link& link,
-                    std::string_view page_bottom_line, std::string_view document_folder) {
+                    std::string_view page_bottom_line, std::string_view document_folder,
+                    TextEncoding encoding) {
   const ProgramCommand command =
       ProgramLinkCommand(LinkWordAsWritten(line_text, link), document_folder);
   if (!ProgramLinksRunUnasked()) {
     const CursorState cursor = console.Screen().Cursor();
-    console.ShowBottomLine("Run " + command.line + " (Y/N)?");
+    const std::string shown =
+        encoding == TextEncoding::kUtf8 ? ShownInCp437(command.line) : command.line;
+    console.ShowBottomLine("Run " + shown + " (Y/N)?");
     const Key key = console.Machine().ReadKey();
     if (!key.IsChar('Y') && !key.IsChar('y')) {
       console.ShowBottomLine(page_bottom_line);

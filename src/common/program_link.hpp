@@ -39,7 +39,9 @@ bool ProgramLinksRunUnasked();
 // ProgramLinksRunUnasked), and Y clears the screen and runs it; true then, and the caller shows
 // its page again. Any other key puts `page_bottom_line` back on the bottom line and the text cursor
 // where it was, and returns false.
+// The command of a UTF-8 document is shown with its characters as the PC has them.
 bool RunProgramLink(Console& console, std::string_view line_text, const Link& link,
-                    std::string_view page_bottom_line, std::string_view document_folder);
+                    std::string_view page_bottom_line, std::string_view document_folder,
+                    TextEncoding encoding = TextEncoding::kCp437);
 
 }  // namespace lexi

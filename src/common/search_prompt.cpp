@@ -30,15 +30,22 @@ void ShowSearchQuestion(Console& console, std::string_view remembered,
 }  // namespace
 
 std::string AskSearchText(Console& console, std::string_view remembered,
-                          const SearchPromptStyle& style) {
+                          const SearchPromptStyle& style, TypedSearch* typed_search) {
   std::string text(remembered);
+  const auto nothing = [&] {
+    return text.empty() && (typed_search == nullptr || typed_search->utf8.empty());
+  };
   do {
     ShowSearchQuestion(console, text, style);
     // Within the line the answer cannot wrap onto a new row and scroll the page away.
     const int room = style.answer_within_line ? std::max(1, kScreenCols - console.Col()) : 0;
     std::string typed = console.ReadLine(room);
-    if (!typed.empty()) text = std::move(typed);
-  } while (text.empty());
+    if (!typed.empty() || console.LastLineBeyondCp437()) {
+      text = std::move(typed);
+      if (typed_search != nullptr)
+        *typed_search = TypedSearch{console.LastLineUtf8(), console.LastLineBeyondCp437()};
+    }
+  } while (nothing());
   return names::Upper(text);
 }
 

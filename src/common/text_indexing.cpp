@@ -35,10 +35,19 @@ TextSurvey IndexText(const files::InputFile& file, bool stop_at_ctrl_z, std::str
                      std::int64_t index_limit, LineIndex& index, const ReadingPlan& plan) {
   if (marker.size() > kLongestMarker) throw std::length_error("IndexText: marker too long");
   static_assert(kLongestMarker + 2 <= ChunkReader::kLookBehind);
-  ChunkReader chunks(file, stop_at_ctrl_z, plan);
+  ReadingPlan surveying = plan;
+  surveying.survey_encoding = true;
+  ChunkReader chunks(file, stop_at_ctrl_z, surveying);
   TextSurvey survey;
   std::int64_t line_start = chunks.Origin();  // of the line after those counted
+  bool first_chunk = true;
   while (const ChunkReader::Chunk* chunk = chunks.Next()) {
+    if (first_chunk) {
+      survey.utf8 = chunk->utf8;
+      first_chunk = false;
+    } else {
+      survey.utf8.Combine(chunk->utf8);
+    }
     const LineEnds& ends = chunk->ends;
     if (ends.empty()) continue;
     if (survey.marker_line == 0) {
@@ -62,6 +71,39 @@ TextSurvey IndexText(const files::InputFile& file, bool stop_at_ctrl_z, std::str
     }
     line_start = after + ends.back();
     survey.lines += static_cast<std::int64_t>(ends.size());
+  }
+  return survey;
+}
+
+TextEncoding DetectFileEncoding(const files::InputFile& file, const ReadingPlan& plan) {
+  return SurveyFile(file, plan).Encoding();
+}
+
+TextEncoding EncodedFileEncoding(const std::string& encoded, const std::string& text) {
+  try {
+    if (!files::Exists(text) ||
+        DetectFileEncoding(files::InputFile(encoded)) != TextEncoding::kUtf8)
+      return TextEncoding::kCp437;
+    return DetectFileEncoding(files::InputFile(text));
+  } catch (const files::FileError&) {
+    return TextEncoding::kCp437;
+  }
+}
+
+Utf8Survey SurveyFile(const files::InputFile& file, const ReadingPlan& plan) {
+  ReadingPlan surveying = plan;
+  surveying.survey_encoding = true;
+  ChunkReader chunks(file, false, surveying);
+  Utf8Survey survey;
+  bool first_chunk = true;
+  while (const ChunkReader::Chunk* chunk = chunks.Next()) {
+    if (first_chunk) {
+      survey = chunk->utf8;
+      first_chunk = false;
+    } else {
+      survey.Combine(chunk->utf8);
+    }
+    if (!survey.valid) break;
   }
   return survey;
 }

@@ -9,6 +9,7 @@
 
 #include "common/console.hpp"
 #include "common/document.hpp"
+#include "common/text_encoding.hpp"
 
 namespace lexi {
 
@@ -20,10 +21,12 @@ std::string ShownText(std::string_view text);
 // Draws text line `line` on screen row `row` from column 1 in the normal colours (at most 80
 // columns), then, in table order, every link word of that line in the link colours. Link columns
 // beyond the text colour nothing. The text cursor is hidden; the normal colours stay selected.
+// A UTF-8 line fills the cells its characters take and never draws past column 79.
 void DrawTextRow(Console& console, int row, std::int32_t line, std::string_view text,
-                 std::span<const Link> links);
+                 std::span<const Link> links, TextEncoding encoding = TextEncoding::kCp437);
 // Draws one link word of the row again in the link colours, e.g. one that is not in the table.
-void DrawLinkWord(Console& console, int row, std::string_view text, const Link& link);
+void DrawLinkWord(Console& console, int row, std::string_view text, const Link& link,
+                  TextEncoding encoding = TextEncoding::kCp437);
 
 // Moves text rows 1 to `rows` by `lines` (up: the text moves up and the last rows are freed; down:
 // the first rows are freed); the freed rows are blank in the normal colours, the bottom line

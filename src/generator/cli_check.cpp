@@ -10,10 +10,12 @@
 #include "common/link_words.hpp"
 #include "common/names.hpp"
 #include "common/program_link.hpp"
+#include "common/text_indexing.hpp"
 #include "generator/text_lines.hpp"
 #include "generator/text_reformat.hpp"
 #include "pictures/pcx_library.hpp"
 #include "platform/files.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace lexi::gen {
 
@@ -205,11 +207,13 @@ class Checker {
       if (IsEndTextMarker(line, false)) markers_.push_back(n);
     };
     files::InputFile file(text_name_);
+    // Columns count as the programs count them, so the encoding is settled first.
+    encoding_ = DetectFileEncoding(file);
     if (every_line_end) {
       TextLines lines(file);
       std::string_view line;
       LineEnding ending;
-      while (lines.Next(line, ending)) take(line, ending, KeepsLineRules(line));
+      while (lines.Next(line, ending)) take(line, ending, KeepsLineRules(line, encoding_));
       return true;
     }
     bool plain = true;
@@ -217,7 +221,7 @@ class Checker {
     BlockLineReader lines(file, false);
     lines.ForEachLine([&](std::string_view line, std::int64_t start) {
       // A lone CR or LF breaks the rules too, so only such lines need the look for one.
-      const bool keeps_rules = KeepsLineRules(line);
+      const bool keeps_rules = KeepsLineRules(line, encoding_);
       if (!keeps_rules &&
           (line.find('\r') != std::string_view::npos || line.find('\n') != std::string_view::npos))
         return plain = false;
@@ -229,6 +233,21 @@ class Checker {
   }
 
   void ReportRuleBreak(std::int64_t n, std::string_view line) {
+    if (encoding_ == TextEncoding::kUtf8) {
+      for (std::size_t i = 0; i < line.size();) {
+        const DecodedChar c = DecodeUtf8(line, i);
+        if (const std::optional<char32_t> control = FirstUtf8Control(line.substr(i, c.length))) {
+          Report(text_name_, n, ColumnOfByte(line, i, encoding_),
+                 *control == 9 ? "tab character"
+                               : "control character " + std::to_string(std::uint32_t{*control}));
+          return;
+        }
+        i += c.length;
+      }
+      Report(text_name_, n, kMaxLineLength + 1,
+             "line longer than 79 characters (" + std::to_string(Utf8Columns(line)) + ")");
+      return;
+    }
     for (std::size_t i = 0; i < line.size(); ++i) {
       const auto c = static_cast<unsigned char>(line[i]);
       if (c < 32 && c != 12) {
@@ -269,7 +288,7 @@ class Checker {
                    ", past the end of the text file");
         continue;
       }
-      if (static_cast<std::size_t>(link.last_col) > text->size()) {
+      if (link.last_col > TextColumns(*text, encoding_)) {
         Report(text_name_, link.line, link.first_col,
                LinkName(i) + " ends past the end of its line");
       }
@@ -279,7 +298,7 @@ class Checker {
 
   // A link word that names a picture or a program must find it, as the reader looks for it.
   void CheckNamedFile(std::size_t i, const Link& link, const std::string& text) {
-    const std::string word = LinkWord(text, link);
+    const std::string word = LinkWord(text, InBytes(link, text, encoding_));
     if (names::EndsWith(word, ".PCX")) {
       std::string buffer(pictures::kPcxHeaderBufferSize, ' ');
       pictures::VgaDisplay display;
@@ -351,6 +370,7 @@ class Checker {
   std::string control_name_;
   std::string folder_;  // where the control file lies, for the files the document names
   std::string text_name_;
+  TextEncoding encoding_ = TextEncoding::kCp437;
   ControlFile control_;
   bool text_read_ = false;
   std::int64_t counted_lines_ = 0;

@@ -12,10 +12,10 @@ namespace {
 
 void DrawRow(GeneratorState& g, int row, std::int32_t line) {
   const std::string_view text = LineText(g, line);
-  DrawTextRow(g.console, row, line, text, g.links);
+  DrawTextRow(g.console, row, line, text, g.links, g.encoding);
   // The word marked for a link waiting for its destination is shown as a link word too.
   if (g.PendingLink && g.PendingLink->line == line)
-    DrawLinkWord(g.console, row, text, *g.PendingLink);
+    DrawLinkWord(g.console, row, text, *g.PendingLink, g.encoding);
 }
 
 }  // namespace

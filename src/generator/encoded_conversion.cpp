@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/text_indexing.hpp"
 #include "generator/text_lines.hpp"
 #include "platform/files.hpp"
 
@@ -44,7 +45,7 @@ ConversionResult Damaged(const EncodedTextDecoder& decoder) {
 // finds damaged code bytes, the second takes the marks out and writes the text.
 ConversionResult ConvertEncodedText(const ConversionFiles& names,
                                     const ConfirmNewerText& convert_newer_text) {
-  EncodedTextDecoder decoder;
+  EncodedTextDecoder decoder(EncodedFileEncoding(names.encoded, names.text));
   ReadEncodedLines(names.encoded, [&](std::string_view line) {
     decoder.NoteDestinations(line);
     return true;

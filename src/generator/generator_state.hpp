@@ -18,6 +18,7 @@
 #include "common/held_keys.hpp"
 #include "common/line_source.hpp"
 #include "common/page.hpp"
+#include "common/search_prompt.hpp"
 #include "platform/platform.hpp"
 
 namespace lexi::gen {
@@ -111,6 +112,7 @@ struct GeneratorState {
   std::int32_t SavedTopOffset = 0;
   LineIndex index;
   LineWindow window;
+  TextEncoding encoding = TextEncoding::kCp437;  // of the text file, decided when it is loaded
   bool DocumentChanged = false;
   bool ControlFileOnly = false;
   bool document_loaded = false;  // the editor has a document to go back to
@@ -126,6 +128,7 @@ struct GeneratorState {
   // --- Back and search.
   lexi::BackStack BackStack;
   std::string SearchText;
+  TypedSearch search_typed;            // the search text as a UTF-8 document searches it
   std::int32_t search_start_line = 0;  // the search under way
   std::int32_t search_saved_top = 0;
   std::string picture_name;  // the picture link being followed

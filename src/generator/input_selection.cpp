@@ -46,6 +46,7 @@ Entry SelectInput(GeneratorState& g) {
 Entry ShowFileMenu(GeneratorState& g) {
   Console& console = g.console;
   g.SearchText.clear();
+  g.search_typed = {};
   console.ShowBottomLine("");
   console.ClearScreen();
   console.Locate(8, 1);

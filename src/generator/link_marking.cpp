@@ -1,5 +1,8 @@
 // Marking a link word and its destination, cancelling a pending link, removing a link.
 #include <string>
+#include <utility>
+
+#include "platform/unicode_text.hpp"
 
 #include "generator/editor_text.hpp"
 #include "generator/steps.hpp"
@@ -8,25 +11,69 @@ namespace lexi::gen {
 
 namespace {
 
-// Writes the character shown at the cursor's row and `col` again in the given colours.
-void Repaint(GeneratorState& g, std::string_view shown, int col, ColorPair colors) {
-  if (col < 1 || col > static_cast<int>(shown.size())) return;
-  g.platform.Screen().Put(g.view.CursorRow, col, static_cast<std::uint8_t>(shown[col - 1]),
-                          AttributeOf(colors));
-}
+// The line under the cursor as the marking sees it: its characters, each over the columns it
+// takes (one byte a column in code page 437, its cells in UTF-8).
+class MarkedLine {
+ public:
+  MarkedLine(std::string_view text, TextEncoding encoding)
+      : text_(text), shown_(ShownText(text)), encoding_(encoding) {}
+
+  int Columns() const { return TextColumns(text_, encoding_); }
+  // The first and last column of the character over `col`.
+  int FirstOf(int col) const { return Span(col).first; }
+  int LastOf(int col) const { return Span(col).second; }
+  // The first column of the character after (or before) the one over `col`; `col` when none.
+  int Next(int col) const {
+    const int after = LastOf(col) + 1;
+    return after <= Columns() ? after : col;
+  }
+  int Previous(int col) const {
+    const int first = FirstOf(col);
+    return first > 1 ? FirstOf(first - 1) : col;
+  }
+  // Writes the character over `col` on the row again in the given colours.
+  void Repaint(GeneratorState& g, int col, ColorPair colors) const {
+    if (col < 1 || col > Columns()) return;
+    const int row = g.view.CursorRow;
+    if (encoding_ == TextEncoding::kCp437) {
+      g.platform.Screen().Put(row, col, static_cast<std::uint8_t>(shown_[col - 1]),
+                              AttributeOf(colors));
+      return;
+    }
+    const int first = FirstOf(col);
+    g.platform.Screen().WriteUtf8(row, first, ColumnRange(text_, first, first, encoding_),
+                                  AttributeOf(colors), kMaxLineLength);
+  }
+
+ private:
+  std::pair<int, int> Span(int col) const {
+    if (encoding_ == TextEncoding::kCp437) return {col, col};
+    std::pair<int, int> span{col, col};
+    ForEachTextCell(text_, [&](const TextCell& cell) {
+      if (cell.col + cell.width - 1 < col) return true;
+      if (cell.col <= col) span = {cell.col, cell.col + cell.width - 1};
+      return false;
+    });
+    return span;
+  }
+
+  std::string_view text_;
+  std::string shown_;
+  TextEncoding encoding_;
+};
 
 // The word now ends at the cursor: its last character in the link colours, the cursor on it.
-void ExtendToCursor(GeneratorState& g, Link& link, std::string_view shown) {
-  link.last_col = static_cast<std::int16_t>(g.view.CursorCol);
-  Repaint(g, shown, g.view.CursorCol, g.console.LinkColors());
+void ExtendToCursor(GeneratorState& g, Link& link, const MarkedLine& line) {
+  link.last_col = static_cast<std::int16_t>(line.LastOf(g.view.CursorCol));
+  line.Repaint(g, g.view.CursorCol, g.console.LinkColors());
   g.console.Locate(g.view.CursorRow, g.view.CursorCol);
   g.console.ShowCursor(true);
 }
 
 // Esc while marking: the word goes back to the normal colours and the cursor to its start.
-Entry DropMarkedWord(GeneratorState& g, const Link& link, std::string_view shown) {
+Entry DropMarkedWord(GeneratorState& g, const Link& link, const MarkedLine& line) {
   for (int col = link.first_col; col <= link.last_col; ++col) {
-    Repaint(g, shown, col, g.console.NormalColors());
+    line.Repaint(g, col, g.console.NormalColors());
   }
   g.view.CursorCol = link.first_col;
   g.CommandLineText = kStandardCommandLine;
@@ -38,29 +85,31 @@ Entry DropMarkedWord(GeneratorState& g, const Link& link, std::string_view shown
 
 Entry MarkLink(GeneratorState& g) {
   Console& console = g.console;
-  const std::string shown = ShownText(CursorLineText(g));
-  if (static_cast<int>(shown.size()) < g.view.CursorCol) return Entry::kWaitForCommand;
+  const MarkedLine line(CursorLineText(g), g.encoding);
+  if (line.Columns() < g.view.CursorCol) return Entry::kWaitForCommand;
   if (g.LinkCount() >= kMaxLinks) {
     g.platform.Bell();
     return Entry::kWaitForCommand;
   }
   g.SavedTopOffset = g.view.TopOffset;
+  // On the right half of a wide character the word starts with the character.
+  g.view.CursorCol = line.FirstOf(g.view.CursorCol);
   Link link;
   link.line = g.view.TopOffset + g.view.CursorRow;
   link.first_col = static_cast<std::int16_t>(g.view.CursorCol);
   console.ShowBottomLine("Use cursor key to mark, then press ENTER.");
-  ExtendToCursor(g, link, shown);
+  ExtendToCursor(g, link, line);
   for (;;) {
     const Key key = g.platform.ReadKey();
-    if (key == Key::Extended(scan::kRight) && static_cast<int>(shown.size()) > g.view.CursorCol) {
-      ++g.view.CursorCol;
-      ExtendToCursor(g, link, shown);
+    if (key == Key::Extended(scan::kRight) && line.Next(g.view.CursorCol) != g.view.CursorCol) {
+      g.view.CursorCol = line.Next(g.view.CursorCol);
+      ExtendToCursor(g, link, line);
     } else if (key == Key::Extended(scan::kLeft) && link.first_col < g.view.CursorCol) {
-      Repaint(g, shown, g.view.CursorCol, console.NormalColors());
-      --g.view.CursorCol;
-      ExtendToCursor(g, link, shown);
+      line.Repaint(g, g.view.CursorCol, console.NormalColors());
+      g.view.CursorCol = line.Previous(g.view.CursorCol);
+      ExtendToCursor(g, link, line);
     } else if (key.IsChar(keycode::kEsc)) {
-      return DropMarkedWord(g, link, shown);
+      return DropMarkedWord(g, link, line);
     } else if (key.IsChar(keycode::kEnter)) {
       g.PendingLink = link;
       g.CommandLineText = kDestinationCommandLine;

@@ -39,7 +39,7 @@ Entry SaveEncoded(GeneratorState& g) {
   files::InputFile text(TextFilePath(g));
   files::OutputFile encoded(NewFileName(g.EncodedFileName));
   BlockLineReader reader(text, false);
-  const LineEncoder encoder(g.links);
+  const LineEncoder encoder(g.links, g.encoding);
   std::string_view line;
   std::string written;
   constexpr std::size_t kWriteAt = std::size_t{1} << 20;

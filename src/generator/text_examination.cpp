@@ -12,6 +12,7 @@
 #include "generator/text_lines.hpp"
 #include "generator/text_reformat.hpp"
 #include "platform/files.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace lexi::gen {
 
@@ -29,12 +30,23 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // What is wrong with a line, naming it, or "" when it keeps the rules. One finding is enough for
 // the author to see why the text is refused; the first rule broken in this order is named.
-std::string BrokenRule(std::string_view line, LineEnding ending, std::int32_t number) {
+// A UTF-8 text counts its characters in screen cells and holds no C1 control either.
+std::string BrokenRule(std::string_view line, LineEnding ending, std::int32_t number,
+                       TextEncoding encoding) {
   const std::string where = "Line " + std::to_string(number);
   if (number == 1 && line.starts_with(kByteOrderMark))
     return where + " begins with a byte-order mark.";
   if (line.size() > static_cast<std::size_t>(kMaxLineLength)) {
-    return where + " is " + std::to_string(line.size()) + " characters long (at most 79).";
+    const int columns = TextColumns(line, encoding);
+    if (columns > kMaxLineLength)
+      return where + " is " + std::to_string(columns) + " characters long (at most 79).";
+  }
+  if (encoding == TextEncoding::kUtf8) {
+    if (const std::optional<char32_t> control = FirstUtf8Control(line)) {
+      if (*control == '\t') return where + " holds a tab.";
+      return where + " holds the control character " +
+             std::to_string(static_cast<std::uint32_t>(*control)) + ".";
+    }
   }
   for (char c : line) {
     const auto code = static_cast<unsigned char>(c);
@@ -56,17 +68,20 @@ std::string BrokenRule(std::string_view line, LineEnding ending, std::int32_t nu
   return "";
 }
 
-// One reading of a text, shared out over the cores, that proves it keeps every rule and builds
-// its line index on the way, so that loading need not read it again: no control byte but the CR LF
-// pairs and form feeds, no line longer than 79 characters, CR LF after the last line, no
-// byte-order mark. False as soon as a rule may be broken; the line-by-line examination then finds
-// and names the first one. (An empty text is left to it too.)
+// One reading of a code page 437 text, shared out over the cores, that proves it keeps every rule
+// and builds its line index on the way, so that loading need not read it again: no control byte
+// but the CR LF pairs and form feeds, no line longer than 79 characters, CR LF after the last
+// line, no byte-order mark. False as soon as a rule may be broken, or when the text reads as
+// UTF-8; the line-by-line examination then decides and names the first broken rule. (An empty
+// text is left to it too.)
 bool IndexTextKeepingRules(const files::InputFile& file, LineIndex& index, std::int32_t& lines) {
   const std::int64_t size = file.Size();
   if (size == 0) return false;
   ReadingPlan plan;
   plan.count_controls = true;
+  plan.survey_encoding = true;
   ChunkReader chunks(file, false, plan);
+  Utf8Survey survey;
   index.Clear();
   std::int64_t controls = 0;
   std::int64_t ends = 0;
@@ -78,6 +93,11 @@ bool IndexTextKeepingRules(const files::InputFile& file, LineIndex& index, std::
     if (chunk->start == 0 && chunk->size >= kByteOrderMark.size() &&
         std::memcmp(bytes, kByteOrderMark.data(), kByteOrderMark.size()) == 0) {
       return false;
+    }
+    if (chunk->start == 0) {
+      survey = chunk->utf8;
+    } else {
+      survey.Combine(chunk->utf8);
     }
     const LineEnds& found = chunk->ends;
     controls += static_cast<std::int64_t>(chunk->controls);
@@ -113,6 +133,9 @@ bool IndexTextKeepingRules(const files::InputFile& file, LineIndex& index, std::
     line_start = after + found.back();
   }
   if (controls != 2 * ends || last_end != size - 1) return false;
+  // The rules are counted in bytes here, as a code page 437 text has them; a UTF-8 text counts
+  // cells and forbids more controls, which the line-by-line examination knows.
+  if (survey.Encoding() != TextEncoding::kCp437) return false;
   lines = static_cast<std::int32_t>(ends);
   return true;
 }
@@ -160,6 +183,8 @@ Entry ExamineText(GeneratorState& g) {
   if (IndexTextKeepingRules(file, g.index, indexed_lines)) {
     // The window is filled as loading fills it, from the index just built.
     g.LineCount = indexed_lines;
+    g.encoding = TextEncoding::kCp437;
+    g.window.SetEncoding(TextEncoding::kCp437);
     g.window.EmptySlots();
     g.window.SetRange(1, std::min(g.LineCount, kWindowLines));
     g.window.Fill(file, g.index, false);
@@ -171,12 +196,35 @@ Entry ExamineText(GeneratorState& g) {
   TextLines lines(file);
   std::string_view line;
   LineEnding ending;
+  // The encoding is known only at the end; until then each rule is checked both ways. UTF-8
+  // sequences hold no line ends, so surveying line by line surveys the whole text.
+  Utf8Survey survey;
+  std::string problem_cp437;
+  std::string problem_utf8;
   while (lines.Next(line, ending)) {
     ++g.LineCount;
+    const Utf8Survey line_survey = SurveyUtf8(line.data(), line.size(), 0, true);
+    if (g.LineCount == 1) {
+      survey = line_survey;
+    } else {
+      survey.Combine(line_survey);
+    }
     // Only CR LF lines can be indexed and read back; any other line end is mended by the rewrite.
-    g.text_problem = BrokenRule(line, ending, g.LineCount);
-    if (!g.text_problem.empty()) return Entry::kOfferReformatting;
+    if (problem_cp437.empty())
+      problem_cp437 = BrokenRule(line, ending, g.LineCount, TextEncoding::kCp437);
+    if (problem_utf8.empty() && survey.valid)
+      problem_utf8 = BrokenRule(line, ending, g.LineCount, TextEncoding::kUtf8);
+    // Settled once the text can no longer be UTF-8, or both ways find the same fault.
+    const bool settled = (!survey.valid && !survey.byte_order_mark) ||
+                         (!problem_cp437.empty() && problem_cp437 == problem_utf8);
+    if (settled && !problem_cp437.empty()) break;
   }
+  // The rewrite needs the encoding of the whole text, also after a fault found early.
+  while (survey.valid && lines.Next(line, ending))
+    survey.Combine(SurveyUtf8(line.data(), line.size(), 0, true));
+  g.encoding = survey.Encoding();
+  g.text_problem = g.encoding == TextEncoding::kUtf8 ? problem_utf8 : problem_cp437;
+  if (!g.text_problem.empty()) return Entry::kOfferReformatting;
   g.window.SetRange(1, g.LineCount);
   return Entry::kLoadText;
 }
@@ -233,7 +281,7 @@ Entry RewriteText(GeneratorState& g) {
   for (bool first = true; lines.Next(line, ending); first = false) {
     // A byte-order mark would show as three characters of the PC character set.
     if (first && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-    AppendReformatted(line, rules, written);
+    AppendReformatted(line, rules, written, g.encoding);
     if (written.size() >= kWriteAt) {
       out.Write(written);
       written.clear();

@@ -5,8 +5,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/text_encoding.hpp"
 #include "generator/steps.hpp"
 #include "platform/files.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace lexi::gen {
 
@@ -19,11 +21,25 @@ namespace {
   throw ProgramEnd{1, true};
 }
 
-void CheckLoadedLine(GeneratorState& g, std::string_view line, std::int32_t number) {
+// The first line that breaks the loading rules, as each encoding counts columns: the encoding is
+// known only once the whole text is read.
+struct LineFault {
+  std::int32_t number = 0;
+  std::string text;
+  bool has_tab = false;
+  void Note(std::string_view line, std::int32_t n, bool tab) {
+    if (number != 0) return;
+    number = n;
+    text.assign(line);
+    has_tab = tab;
+  }
+};
+
+void RefuseLine(GeneratorState& g, const LineFault& fault) {
   Console& console = g.console;
-  const bool too_long = line.size() > static_cast<std::size_t>(kMaxLineLength);
-  const bool has_tab = line.find('\t') != std::string_view::npos;
-  if (!too_long && !has_tab) return;
+  const std::string_view line = fault.text;
+  const std::int32_t number = fault.number;
+  const bool has_tab = fault.has_tab;
   console.ClearScreen();
   console.Locate(10, 1);
   if (has_tab) {
@@ -113,23 +129,51 @@ Entry LoadText(GeneratorState& g) {
   g.window.EmptySlots();
   g.window.SetRange(1, std::min(line_count, kWindowLines));
   g.index.Clear();
-  BlockLineReader reader(file, false);
+  g.window.SetEncoding(TextEncoding::kCp437);
+  ReadingPlan plan;
+  plan.survey_encoding = true;
+  BlockLineReader reader(file, false, plan);
   const auto last_columns = LastColumnByLine(g.links);
+  // Each rule is checked as both encodings count: bytes, and the cells of a UTF-8 text.
   std::int32_t hanging_line = 0;
+  std::int32_t hanging_line_utf8 = 0;
+  LineFault fault;
+  LineFault fault_utf8;
   std::string_view line;
   std::int32_t lines_in_file = 0;
   for (; lines_in_file < line_count && reader.Next(line); ++lines_in_file) {
     const std::int32_t n = lines_in_file + 1;
-    CheckLoadedLine(g, line, n);
+    const bool has_tab = line.find('\t') != std::string_view::npos;
+    if (has_tab || line.size() > static_cast<std::size_t>(kMaxLineLength)) {
+      fault.Note(line, n, has_tab);
+      if (has_tab || Utf8Columns(WithoutByteOrderMark(line)) > kMaxLineLength)
+        fault_utf8.Note(line, n, has_tab);
+      // A line that breaks the rules however the text is read is refused at once.
+      if (fault_utf8.number != 0 && fault_utf8.number == fault.number) RefuseLine(g, fault);
+    }
     if (n <= kWindowLines) g.window.Store(n, line);
     g.index.Add(reader.LineStart());
     const auto last = last_columns.find(n);
-    if (hanging_line == 0 && last != last_columns.end() &&
-        last->second > static_cast<std::int32_t>(line.size())) {
-      hanging_line = n;
+    if (last != last_columns.end()) {
+      if (hanging_line == 0 && last->second > static_cast<std::int32_t>(line.size()))
+        hanging_line = n;
+      if (hanging_line_utf8 == 0 && last->second > Utf8Columns(WithoutByteOrderMark(line)))
+        hanging_line_utf8 = n;
     }
   }
   while (reader.Next(line)) ++lines_in_file;  // lines past LineCount
+  g.encoding = reader.Survey().Encoding();
+  if (g.encoding == TextEncoding::kUtf8) {
+    if (fault_utf8.number != 0) RefuseLine(g, fault_utf8);
+    hanging_line = hanging_line_utf8;
+    g.window.SetEncoding(g.encoding);
+    if (line_count >= 1) {
+      const std::string first(g.window.Line(1));
+      g.window.Store(1, first);  // without its byte-order mark
+    }
+  } else if (fault.number != 0) {
+    RefuseLine(g, fault);
+  }
   WarnIfStale(g, lines_in_file, hanging_line);
   return TextLoaded(g);
 }

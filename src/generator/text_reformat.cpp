@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "common/document.hpp"
+#include "platform/cp437.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace lexi::gen {
 
@@ -16,9 +18,81 @@ bool IsRemovedControl(char c) {
   const auto code = static_cast<unsigned char>(c);
   return code < 32 && c != kFormFeed;
 }
+
+bool IsUtf8Control(char32_t ch) {
+  return (ch < 32 && ch != kFormFeed) || (ch >= 0x80 && ch < 0xA0);
+}
+
+// The UTF-8 rewrite: the body's characters, broken by the columns their cells take.
+void ReformatUtf8Line(std::string_view line, const ReformatRules& rules,
+                      std::vector<std::string>& written) {
+  const std::string margin(static_cast<std::size_t>(rules.left_margin), ' ');
+  std::string body;
+  body.reserve(line.size());
+  for (std::size_t pos = 0; pos < line.size();) {
+    const DecodedChar c = DecodeUtf8(line, pos);
+    if (c.ch == kTab) {
+      body.append(static_cast<std::size_t>(rules.tab_width), ' ');
+    } else if (!IsUtf8Control(c.ch) && !(pos == 0 && c.ch == U'\uFEFF')) {
+      body.append(line.substr(pos, c.length));
+    }
+    pos += c.length;
+  }
+  std::vector<TextCell> cells;
+  ForEachTextCell(body, [&](const TextCell& cell) {
+    cells.push_back(cell);
+    return true;
+  });
+  const int room = rules.width - rules.left_margin;  // at least 1
+  std::size_t first = 0;                             // the first cell group of the next piece
+  const auto columns = [&](std::size_t from, std::size_t to) {  // groups from..to - 1
+    return cells[to - 1].col + cells[to - 1].width - cells[from].col;
+  };
+  const auto bytes_from = [&](std::size_t group) { return group == 0 ? 0 : cells[group].begin; };
+  while (first < cells.size() && columns(first, cells.size()) > room) {
+    std::size_t fit = first;  // groups first..fit - 1 fit in the room
+    while (fit < cells.size() && columns(first, fit + 1) <= room) ++fit;
+    std::size_t take = std::max(fit, first + 1);  // a piece takes at least one character
+    for (std::size_t at = fit; at-- > first;) {
+      if (cells[at].ch == U' ') {
+        take = at + 1;
+        break;
+      }
+    }
+    std::string piece = margin;
+    piece.append(body, bytes_from(first), cells[take - 1].end - bytes_from(first));
+    piece.erase(piece.find_last_not_of(' ') + 1);
+    written.push_back(std::move(piece));
+    first = take;
+  }
+  std::string last = margin;
+  if (cells.empty()) {
+    last.append(body);  // nothing but zero-width characters
+  } else if (first < cells.size()) {
+    last.append(body, bytes_from(first));
+  }
+  written.push_back(std::move(last));
+}
+
 }  // namespace
 
-bool KeepsLineRules(std::string_view line) {
+std::optional<char32_t> FirstUtf8Control(std::string_view line) {
+  for (std::size_t pos = 0; pos < line.size();) {
+    const DecodedChar c = DecodeUtf8(line, pos);
+    if (IsUtf8Control(c.ch)) return c.ch;
+    pos += c.length;
+  }
+  return std::nullopt;
+}
+
+bool KeepsLineRules(std::string_view line, TextEncoding encoding) {
+  if (encoding == TextEncoding::kUtf8) {
+    if (line.size() > static_cast<std::size_t>(kMaxLineLength) &&
+        Utf8Columns(line) > kMaxLineLength) {
+      return false;
+    }
+    return !FirstUtf8Control(line).has_value();
+  }
   if (line.size() > static_cast<std::size_t>(kMaxLineLength)) return false;
   return std::none_of(line.begin(), line.end(), IsRemovedControl);
 }
@@ -31,7 +105,17 @@ ReformatRules MakeRules(const ReformatSettings& settings) {
   return rules;
 }
 
-void AppendReformatted(std::string_view line, const ReformatRules& rules, std::string& out) {
+void AppendReformatted(std::string_view line, const ReformatRules& rules, std::string& out,
+                       TextEncoding encoding) {
+  if (encoding == TextEncoding::kUtf8) {
+    std::vector<std::string> written;
+    ReformatUtf8Line(line, rules, written);
+    for (const std::string& piece : written) {
+      out.append(piece);
+      out.append("\r\n");
+    }
+    return;
+  }
   const auto margin = static_cast<std::size_t>(rules.left_margin);
   // Most lines hold no tab and no control character: they are broken as they stand. The smallest
   // byte says so, found many bytes at a time (a form feed, which stays, takes the longer way).
@@ -73,10 +157,14 @@ void AppendReformatted(std::string_view line, const ReformatRules& rules, std::s
   out.append("\r\n");
 }
 
-// The pieces hold no CR or LF (control characters are removed), so the CR LF after each of them
-// tells them apart.
+// The pieces of a code page 437 line hold no CR or LF (control characters are removed), so the
+// CR LF after each of them tells them apart.
 void ReformatLine(std::string_view line, const ReformatRules& rules,
-                  std::vector<std::string>& written) {
+                  std::vector<std::string>& written, TextEncoding encoding) {
+  if (encoding == TextEncoding::kUtf8) {
+    ReformatUtf8Line(line, rules, written);
+    return;
+  }
   std::string out;
   AppendReformatted(line, rules, out);
   std::string_view rest = out;

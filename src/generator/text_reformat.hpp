@@ -1,17 +1,23 @@
 // The line rules of a document text and the rewrite that makes a text keep them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/text_encoding.hpp"
 #include "generator/generator_state.hpp"
 
 namespace lexi::gen {
 
 // True when the line keeps the rules: at most 79 characters and no control character but the
-// form feed.
-bool KeepsLineRules(std::string_view line);
+// form feed. In a UTF-8 text the characters are counted in screen cells, and the control
+// characters U+0080 to U+009F (which the encoded text file uses for its link codes) break the
+// rules too.
+bool KeepsLineRules(std::string_view line, TextEncoding encoding = TextEncoding::kCp437);
+// The first control character of a UTF-8 line (C0 but the form feed, or C1); nothing when none.
+std::optional<char32_t> FirstUtf8Control(std::string_view line);
 
 // The author's answers made usable: negative tab widths and margins count as 0, the line width W
 // is 80 - right margin but at most 79 and at least 1, and the left margin is less than W so that
@@ -26,11 +32,13 @@ ReformatRules MakeRules(const ReformatSettings& settings);
 // Rewrites one line: tabs to blanks, control characters but the form feed removed, the left
 // margin put in front, then pieces longer than W broken after the last blank that follows the
 // margin (trailing blanks of a broken piece dropped, the margin put before the rest). A piece
-// with no such blank is broken at column W, so that the rewrite always ends.
+// with no such blank is broken at column W, so that the rewrite always ends. A UTF-8 line counts
+// columns in screen cells and is never broken inside a character or before its combining marks.
 void ReformatLine(std::string_view line, const ReformatRules& rules,
-                  std::vector<std::string>& written);
+                  std::vector<std::string>& written, TextEncoding encoding = TextEncoding::kCp437);
 // The same pieces appended to `out`, each followed by CR LF, as the rewritten file holds them.
-void AppendReformatted(std::string_view line, const ReformatRules& rules, std::string& out);
+void AppendReformatted(std::string_view line, const ReformatRules& rules, std::string& out,
+                       TextEncoding encoding = TextEncoding::kCp437);
 
 // Reads an answer the way the margin questions take it: leading blanks skipped, a decimal number
 // as far as it goes (text that does not begin with one reads 0), rounded to the nearest whole

@@ -10,10 +10,12 @@
 #include "common/line_source.hpp"
 #include "common/link_words.hpp"
 #include "common/names.hpp"
+#include "common/text_indexing.hpp"
 #include "generator/cli_check.hpp"
 #include "pictures/png_export.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace lexi::gen {
 
@@ -45,9 +47,11 @@ bool IsPlain(unsigned char c) {
   return c >= 32 && c < 127 && c != '<' && c != '>' && c != '&';
 }
 
-// The text's bytes as UTF-8 for HTML: code page 437 converted, form feeds as blanks. Runs of plain
-// characters are copied at once, as they make up nearly all of a text.
-void AppendText(std::string& out, std::string_view bytes) {
+// The text's bytes as UTF-8 for HTML: code page 437 converted (a UTF-8 text's characters as they
+// are), form feeds as blanks. Runs of plain characters are copied at once, as they make up nearly
+// all of a text.
+void AppendText(std::string& out, std::string_view bytes,
+                TextEncoding encoding = TextEncoding::kCp437) {
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t run = at;
     while (run < bytes.size() && IsPlain(static_cast<unsigned char>(bytes[run]))) ++run;
@@ -62,6 +66,11 @@ void AppendText(std::string& out, std::string_view bytes) {
       out += "&amp;";
     } else if (c == 12 || c == 0) {
       out += ' ';
+    } else if (encoding == TextEncoding::kUtf8 && c >= 0x80) {
+      const DecodedChar decoded = DecodeUtf8(bytes, run);
+      AppendUtf8(out, decoded.ch);
+      at = run + decoded.length;
+      continue;
     } else {
       AppendUtf8(out, Cp437ToUnicode(c));
     }
@@ -98,11 +107,13 @@ class WebWriter {
     files::OutputFile page(directory_ + "/index.html");
     out_.reserve(1 << 20);
     Head(title);
+    encoding_ = DetectFileEncoding(text);
     BlockLineReader reader(text, false);
     std::int32_t n = 0;
     reader.ForEachLine([&](std::string_view line, std::int64_t) {
       if (n == control_.line_count) return false;
       ++n;
+      if (n == 1 && encoding_ == TextEncoding::kUtf8) line = WithoutByteOrderMark(line);
       if (IsEndTextMarker(line, false)) StartSection(n);
       Line(n, line);
       if (out_.size() >= (1 << 20)) {
@@ -166,17 +177,18 @@ class WebWriter {
         return control_.links[a.second].first_col < control_.links[b.second].first_col;
       });
       for (const auto& [line_number, index] : line_links_) {
-        const Link& link = control_.links[index];
+        // A UTF-8 line's link columns count cells; the bytes of their characters are marked.
+        const Link link = InBytes(control_.links[index], line, encoding_);
         const auto first = static_cast<std::size_t>(link.first_col - 1);
         if (link.first_col < 1 || first < column || first >= line.size()) continue;
         const std::size_t last = std::min(static_cast<std::size_t>(link.last_col), line.size());
         if (last <= first) continue;
-        AppendText(out_, line.substr(column, first - column));
+        AppendText(out_, line.substr(column, first - column), encoding_);
         LinkWordElement(line, link, line.substr(first, last - first));
         column = last;
       }
     }
-    AppendText(out_, line.substr(std::min(column, line.size())));
+    AppendText(out_, line.substr(std::min(column, line.size())), encoding_);
     out_ += "</span>\n";
   }
 
@@ -188,25 +200,25 @@ class WebWriter {
         out_ += "<a class=\"picture\" href=\"pictures/";
         out_ += *png;
         out_ += "\">";
-        AppendText(out_, shown);
+        AppendText(out_, shown, encoding_);
         out_ += "</a>";
       } else {
         out_ += "<span class=\"missing\">";
-        AppendText(out_, shown);
+        AppendText(out_, shown, encoding_);
         out_ += "</span>";
       }
       return;
     }
     if (link.target == link.line - 1 && NamesProgram(word)) {
       out_ += "<code class=\"program\">";
-      AppendText(out_, shown);
+      AppendText(out_, shown, encoding_);
       out_ += "</code>";
       return;
     }
     out_ += "<a href=\"#L";
     AppendNumber(out_, std::int64_t{link.target} + 1);
     out_ += "\">";
-    AppendText(out_, shown);
+    AppendText(out_, shown, encoding_);
     out_ += "</a>";
   }
 
@@ -241,6 +253,7 @@ class WebWriter {
   std::map<std::string, std::string> pictures_;  // link word to PNG file, empty when missing
   std::vector<std::string> png_names_;
   std::string out_;
+  TextEncoding encoding_ = TextEncoding::kCp437;
   int sections_ = 0;
   std::vector<std::string> problems_;
 };

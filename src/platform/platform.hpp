@@ -22,13 +22,19 @@
 
 namespace lexi {
 
-// A key as DOS delivers it: one character, or the character 0 followed by a scan code.
+// A key as DOS delivers it: one character, or the character 0 followed by a scan code. A typed
+// character that code page 437 does not have comes as the terminal backend's own scan code
+// kTypedScan with the character beside it, for the text of a UTF-8 document.
 struct Key {
   std::uint8_t code = 0;
   std::uint8_t scan = 0;
+  char32_t text = 0;  // the character of a kTypedScan key
 
+  static constexpr std::uint8_t kTypedScan = 0xFA;
   static constexpr Key Char(std::uint8_t c) { return Key{c, 0}; }
   static constexpr Key Extended(std::uint8_t s) { return Key{0, s}; }
+  static constexpr Key Typed(char32_t ch) { return Key{0, kTypedScan, ch}; }
+  constexpr bool IsTyped() const { return code == 0 && scan == kTypedScan; }
   constexpr bool IsExtended() const { return code == 0; }
   constexpr bool IsChar(std::uint8_t c) const { return code == c && c != 0; }
   bool operator==(const Key&) const = default;

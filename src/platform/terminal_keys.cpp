@@ -205,7 +205,11 @@ std::vector<Key> DecodeKeys(const std::vector<TerminalInput>& burst, bool eight_
       keys.push_back(Key::Extended(scan::AltLetter(letter)));
       continue;
     }
-    if (auto key = KeyFromChar(input.ch)) keys.push_back(*key);
+    if (auto key = KeyFromChar(input.ch)) {
+      keys.push_back(*key);
+    } else if (input.ch >= 0xA0 && input.ch <= 0x10FFFF) {
+      keys.push_back(Key::Typed(input.ch));  // for a UTF-8 document's search
+    }
   }
   return keys;
 }

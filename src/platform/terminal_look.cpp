@@ -63,13 +63,13 @@ std::string ScreenTextForShell(const TextScreen& screen) {
   int first = 0;
   int last = 0;
   for (int row = 1; row <= screen.Rows(); ++row) {
-    if (Cp437ToUtf8(screen.Row(row)).find_first_not_of(' ') == std::string::npos) continue;
+    if (screen.RowUtf8(row).find_first_not_of(' ') == std::string::npos) continue;
     if (first == 0) first = row;
     last = row;
   }
   std::string text;
   for (int row = first; first != 0 && row <= last; ++row) {
-    std::string line = Cp437ToUtf8(screen.Row(row));
+    std::string line = screen.RowUtf8(row);
     line.erase(line.find_last_not_of(' ') + 1);
     text += line;
     text += '\n';

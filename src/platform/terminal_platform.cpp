@@ -191,8 +191,15 @@ void TerminalPlatform::PaintCell(int row, int col, const Cell& cell) {
   if (look.blink) attributes |= A_BLINK;
   if (look.reverse) attributes |= A_REVERSE;
   const short pair = static_cast<short>(ColorPairOf(look.fg, look.bg, depth_));
-  const wchar_t text[2] = {
-      utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.ch)) : AsciiFallback(cell.ch), 0};
+  wchar_t text[4] = {utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.ch)) : AsciiFallback(cell.ch),
+                     0, 0, 0};
+  if (utf8_ && cell.uni != 0) {
+    // A character of a UTF-8 text, with the combining marks joined to it.
+    std::size_t n = 0;
+    text[n++] = static_cast<wchar_t>(cell.IsRightHalf() ? U' ' : cell.uni);
+    for (char32_t mark : cell.marks)
+      if (mark != 0) text[n++] = static_cast<wchar_t>(mark);
+  }
   cchar_t shown;
   setcchar(&shown, text, attributes, pair, nullptr);
   // The bottom-right cell reports an error (the cursor cannot move on) but is written.
@@ -248,6 +255,11 @@ void TerminalPlatform::Present() {
       const Cell& cell = screen.At(row, col);
       Cell& shown = (*shown_)[row - 1][col - 1];
       if (!full && shown == cell) continue;
+      // The wide character to the left covers this cell already.
+      if (utf8_ && cell.IsRightHalf() && col > 1 && screen.At(row, col - 1).wide) {
+        shown = cell;
+        continue;
+      }
       PaintCell(row, col, cell);
       shown = cell;
     }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/cp437.hpp"
+#include "platform/unicode_text.hpp"
+
 namespace lexi {
 
 namespace {
@@ -26,10 +29,101 @@ const Cell& TextScreen::At(int row, int col) const {
   return Inside(row, col) ? cells_[row - 1][col - 1] : kOutside;
 }
 
+void TextScreen::Release(int row, int col) {
+  auto& cells = cells_[row - 1];
+  Cell& cell = cells[col - 1];
+  if (cell.wide && col < kScreenCols && cells[col].IsRightHalf()) {
+    cells[col] = Cell{' ', cells[col].attr};
+  } else if (cell.IsRightHalf() && col > 1 && cells[col - 2].wide) {
+    cells[col - 2] = Cell{' ', cells[col - 2].attr};
+  }
+}
+
+void TextScreen::MendEdges(int row, int left, int right) {
+  auto& cells = cells_[row - 1];
+  if (left > 1 && cells[left - 1].IsRightHalf() && !cells[left - 2].wide)
+    cells[left - 1] = Cell{' ', cells[left - 1].attr};
+  if (left > 1 && cells[left - 2].wide && !cells[left - 1].IsRightHalf())
+    cells[left - 2] = Cell{' ', cells[left - 2].attr};
+  if (right < kScreenCols && cells[right].IsRightHalf() && !cells[right - 1].wide)
+    cells[right] = Cell{' ', cells[right].attr};
+  if (right < kScreenCols && cells[right - 1].wide && !cells[right].IsRightHalf())
+    cells[right - 1] = Cell{' ', cells[right - 1].attr};
+}
+
 void TextScreen::Put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
   if (!Inside(row, col)) return;
-  cells_[row - 1][col - 1] = Cell{ch, attr};
+  Cell& cell = cells_[row - 1][col - 1];
+  if (cell.uni != 0) Release(row, col);
+  cell = Cell{ch, attr};
   ++generation_;
+}
+
+void TextScreen::PutChar(int row, int col, char32_t ch, std::uint8_t attr) {
+  if (!Inside(row, col)) return;
+  const int width = CellWidth(ch);
+  if (width == 2 && col == kScreenCols) {
+    Put(row, col, ' ', attr);
+    return;
+  }
+  Cell& cell = cells_[row - 1][col - 1];
+  if (cell.uni != 0) Release(row, col);
+  const std::optional<std::uint8_t> byte = UnicodeToCp437(ch);
+  cell = Cell{byte ? *byte : static_cast<std::uint8_t>('?'), attr};
+  cell.uni = ch;
+  if (width == 2) {
+    Cell& right = cells_[row - 1][col];
+    if (right.uni != 0) Release(row, col + 1);
+    cell.wide = true;
+    right = Cell{' ', attr};
+    right.uni = kWideRightHalf;
+  }
+  ++generation_;
+}
+
+void TextScreen::AddMark(int row, int col, char32_t mark) {
+  if (!Inside(row, col)) return;
+  Cell& cell = cells_[row - 1][col - 1];
+  if (cell.IsRightHalf() && col > 1) return AddMark(row, col - 1, mark);
+  if (cell.uni == 0) {
+    cell.uni = Cp437ToUnicode(cell.ch);
+  }
+  for (char32_t& slot : cell.marks) {
+    if (slot == 0) {
+      slot = mark;
+      ++generation_;
+      return;
+    }
+  }
+}
+
+int TextScreen::WriteUtf8(int row, int col, std::string_view text, std::uint8_t attr,
+                          int last_col) {
+  last_col = std::min(last_col, kScreenCols);
+  const int origin = col;
+  int next = col;
+  ForEachTextCell(text, [&](const TextCell& cell) {
+    const int at = origin + cell.col - 1;
+    if (at + cell.width - 1 > last_col) {
+      // A wide character that does not fit shows as a blank in the one cell left.
+      if (at <= last_col) {
+        Put(row, at, ' ', attr);
+        next = at + 1;
+      }
+      return false;
+    }
+    // Control characters (C0, DEL and C1) show as blanks: a terminal would act on them.
+    const char32_t shown = cell.ch < 0x20 || (cell.ch >= 0x7F && cell.ch < 0xA0) ? U' ' : cell.ch;
+    PutChar(row, at, shown, attr);
+    for (std::size_t pos = cell.begin + DecodeUtf8(text, cell.begin).length; pos < cell.end;) {
+      const DecodedChar mark = DecodeUtf8(text, pos);
+      AddMark(row, at, mark.ch);
+      pos += mark.length;
+    }
+    next = at + cell.width;
+    return true;
+  });
+  return next;
 }
 
 void TextScreen::Write(int row, int col, std::string_view text, std::uint8_t attr) {
@@ -45,8 +139,10 @@ void TextScreen::Fill(int top, int left, int bottom, int right, std::uint8_t att
   left = std::max(left, 1);
   bottom = std::min(bottom, Rows());
   right = std::min(right, kScreenCols);
-  for (int r = top; r <= bottom; ++r)
+  for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) cells_[r - 1][c - 1] = Cell{' ', attr};
+    MendEdges(r, left, right);
+  }
   ++generation_;
 }
 
@@ -65,11 +161,15 @@ void TextScreen::Scroll(int lines, bool up, int top, int left, int bottom, int r
   auto copy_row = [&](int to, int from) {
     for (int c = left; c <= right; ++c) cells_[to - 1][c - 1] = cells_[from - 1][c - 1];
   };
+  auto copy_row_mended = [&](int to, int from) {
+    copy_row(to, from);
+    MendEdges(to, left, right);
+  };
   if (up) {
-    for (int r = top; r + lines <= bottom; ++r) copy_row(r, r + lines);
+    for (int r = top; r + lines <= bottom; ++r) copy_row_mended(r, r + lines);
     Fill(bottom - lines + 1, left, bottom, right, attr);
   } else {
-    for (int r = bottom; r - lines >= top; --r) copy_row(r, r - lines);
+    for (int r = bottom; r - lines >= top; --r) copy_row_mended(r, r - lines);
     Fill(top, left, top + lines - 1, right, attr);
   }
   ++generation_;
@@ -81,6 +181,28 @@ std::string TextScreen::Row(int row) const {
 
 std::string TextScreen::RowTrimmed(int row) const {
   std::string text = Row(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string TextScreen::RowUtf8(int row) const {
+  std::string text;
+  for (int c = 1; c <= kScreenCols; ++c) {
+    const Cell& cell = At(row, c);
+    if (cell.IsRightHalf()) continue;
+    if (cell.uni == 0) {
+      AppendUtf8(text, Cp437ToUnicode(cell.ch));
+      continue;
+    }
+    AppendUtf8(text, cell.uni);
+    for (char32_t mark : cell.marks)
+      if (mark != 0) AppendUtf8(text, mark);
+  }
+  return text;
+}
+
+std::string TextScreen::RowUtf8Trimmed(int row) const {
+  std::string text = RowUtf8(row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }

@@ -1,5 +1,7 @@
 // The PC text screen as a value: 80 columns by 25 rows (or more, when the terminal has them) of
-// cells of a code page 437 character and a colour attribute, and the hardware cursor. Both backends
+// cells of a character and a colour attribute, and the hardware cursor. A cell holds a code page
+// 437 byte, shown as its Unicode character, or a Unicode character written from a UTF-8 text; a
+// wide character fills two cells. Both backends
 // keep one; the terminal backend mirrors it onto the terminal, the virtual backend lets tests read
 // it.
 #pragma once
@@ -18,11 +20,18 @@ inline constexpr int kScreenCols = 80;
 // The most rows used: the line windows hold more than a page of this height around the top line.
 inline constexpr int kMaxScreenRows = 300;
 
+// The right half of a wide character: a cell that shows nothing of its own.
+inline constexpr char32_t kWideRightHalf = 0x110000;
+
 // attr = foreground (0..15) + 16 x background (0..7) + 128 when blinking.
 struct Cell {
-  std::uint8_t ch = ' ';
+  std::uint8_t ch = ' ';  // a code page 437 byte; for a Unicode cell its byte, or '?' for none
   std::uint8_t attr = 0x07;
+  bool wide = false;  // a Unicode cell whose character fills this cell and the next
+  char32_t uni = 0;   // 0: the cell shows `ch`; otherwise this character (or kWideRightHalf)
+  std::array<char32_t, 2> marks{};  // combining marks joined to the character, 0 when unused
   bool operator==(const Cell&) const = default;
+  bool IsRightHalf() const { return uni == kWideRightHalf; }
 };
 
 inline constexpr std::uint8_t MakeAttr(int fg, int bg, bool blink = false) {
@@ -61,6 +70,15 @@ class TextScreen {
   void Put(int row, int col, std::uint8_t ch, std::uint8_t attr);
   // Writes the bytes from (row, col) to the right, cut at column 80.
   void Write(int row, int col, std::string_view text, std::uint8_t attr);
+  // Puts a Unicode character: a wide one also takes the next cell, or, when that cell is off the
+  // screen, shows as a blank. Writing over half of a wide character blanks its other half.
+  void PutChar(int row, int col, char32_t ch, std::uint8_t attr);
+  // Joins a combining mark to the character of the cell (up to two; more are dropped).
+  void AddMark(int row, int col, char32_t mark);
+  // Writes UTF-8 text from (row, col) to the right, a character and its marks a group of cells,
+  // never past column `last_col`; returns the column after the last one written.
+  int WriteUtf8(int row, int col, std::string_view text, std::uint8_t attr,
+                int last_col = kScreenCols);
   void Clear(std::uint8_t attr);
   // Fills a window (inclusive bounds) with blanks of the attribute.
   void Fill(int top, int left, int bottom, int right, std::uint8_t attr);
@@ -72,6 +90,10 @@ class TextScreen {
   std::string Row(int row) const;
   std::string RowTrimmed(int row) const;
   std::string Text(int row, int col, int length) const;
+  // The row as shown, in UTF-8 (code page 437 bytes as their characters, a wide character once),
+  // and trimmed of trailing blanks.
+  std::string RowUtf8(int row) const;
+  std::string RowUtf8Trimmed(int row) const;
 
   CursorState& Cursor() { return cursor_; }
   const CursorState& Cursor() const { return cursor_; }
@@ -81,6 +103,10 @@ class TextScreen {
 
  private:
   bool Inside(int row, int col) const;
+  // Blanks the other half of a wide character that a write over (row, col) breaks.
+  void Release(int row, int col);
+  // Blanks halves of wide characters cut by a fill or scroll of columns left..right.
+  void MendEdges(int row, int left, int right);
 
   std::vector<std::array<Cell, kScreenCols>> cells_ =
       std::vector<std::array<Cell, kScreenCols>>(kScreenRows);

@@ -64,6 +64,7 @@ std::string FirstTypedField(std::string_view typed) {
 Entry SelectDocument(ReaderState& state) {
   Console& console = state.console;
   state.SearchText.clear();
+  state.SearchTyped = {};
   console.SelectNormal();
   console.ClearScreen();
   const std::vector<std::string> found = files::List("*.LXF");

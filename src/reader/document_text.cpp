@@ -21,6 +21,8 @@ void ReadTextFile(Document& doc) {
   const TextSurvey survey = IndexText(file, true, kEndTextMarker, doc.LineCount, doc.Index);
   // Lines past LineCount count for the end marker too.
   doc.EndTextLine = static_cast<std::int32_t>(survey.marker_line);
+  doc.Encoding = survey.utf8.Encoding();
+  doc.Window.SetEncoding(doc.Encoding);
   doc.Window.Fill(file, doc.Index, true);
 }
 

@@ -41,13 +41,15 @@ Entry Jump(ReaderState& state, JumpSource source) {
     return RefuseAtCursor(state, "The cursor is not on a link word. ");
   }
   const Link& link = state.doc.Links[*k];
-  const std::string word = LinkWord(LineText(state, link.line), link);
+  const std::string_view line_text = LineText(state, link.line);
+  const Link in_bytes = InBytes(link, line_text, state.doc.Encoding);
+  const std::string word = LinkWord(line_text, in_bytes);
   switch (KindOfLink(link, word)) {
     case LinkKind::kPicture:
       return ShowPictureLink(state, word);
     case LinkKind::kProgram:
-      return RunProgramLink(state.console, LineText(state, link.line), link, kReaderCommandLine,
-                            state.doc.DocumentFolder)
+      return RunProgramLink(state.console, line_text, in_bytes, kReaderCommandLine,
+                            state.doc.DocumentFolder, state.doc.Encoding)
                  ? Entry::kShowPage
                  : Entry::kWaitForCommand;
     case LinkKind::kPage:

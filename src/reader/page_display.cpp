@@ -44,7 +44,8 @@ Entry DrawRows(ReaderState& state) {
   if (RowsLeaveWindow(state.view, state.doc.Window, state.doc.LineCount)) ReloadLineWindow(state);
   DrawPendingRows(state.console, state.view, PageTextOf(state), kReaderCommandLine,
                   [&state](int row, std::int32_t line) {
-                    DrawTextRow(state.console, row, line, LineText(state, line), state.doc.Links);
+                    DrawTextRow(state.console, row, line, LineText(state, line), state.doc.Links,
+                                state.doc.Encoding);
                   });
   return Entry::kReaderLoop;
 }

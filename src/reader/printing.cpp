@@ -98,10 +98,12 @@ void PrintDocumentLines(ReaderState& state, Printout& out, bool paginate) {
     reader = std::make_unique<BlockLineReader>(file, true);
   } catch (const files::FileError&) {
   }
-  PrintLines(state, out, paginate, [&](std::int32_t) {
+  const bool utf8 = state.doc.Encoding == TextEncoding::kUtf8;
+  PrintLines(state, out, paginate, [&](std::int32_t i) {
     std::string_view line;
     if (reader && !reader->Next(line)) reader.reset();
-    return reader ? line : std::string_view();
+    if (!reader) return std::string_view();
+    return utf8 && i == 1 ? WithoutByteOrderMark(line) : line;
   });
 }
 

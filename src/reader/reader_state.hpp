@@ -13,6 +13,7 @@
 #include "common/held_keys.hpp"
 #include "common/line_source.hpp"
 #include "common/page.hpp"
+#include "common/search_prompt.hpp"
 #include "platform/platform.hpp"
 
 namespace lexi::reader {
@@ -42,6 +43,7 @@ struct Document {
   std::int32_t LineCount = 0;
   LinkTable Links;
   std::int32_t EndTextLine = 0;  // the first exact end-of-text marker, 0 when there is none
+  TextEncoding Encoding = TextEncoding::kCp437;  // of the text file, decided when it is read
   LineWindow Window{kWindowLines, true};
   LineIndex Index;  // where every line up to LineCount starts
 
@@ -59,6 +61,7 @@ struct ReaderState {
   PageView view;
   lexi::BackStack BackStack;
   std::string SearchText;
+  TypedSearch SearchTyped;  // the search text as a UTF-8 document searches it
   bool MousePresent = false;
   std::string RequestedName;  // the name LoadDocument opens next
   lexi::HeldKeys HeldKeys;    // typed while a mouse button was held

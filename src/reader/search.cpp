@@ -17,7 +17,10 @@ std::optional<SearchHit> SearchOnDisk(ReaderState& state, std::int32_t from, std
   std::optional<SearchHit> hit;
   try {
     files::InputFile file(doc.TextFilePath);
-    hit = ScanTextFile(file, doc.Index, from, to, state.SearchText);
+    hit =
+        doc.Encoding == TextEncoding::kUtf8
+            ? ScanUtf8TextFile(file, doc.Index, from, to, Utf8SearchPattern(state.SearchTyped.utf8))
+            : ScanTextFile(file, doc.Index, from, to, state.SearchText);
   } catch (const files::FileError&) {
     return std::nullopt;  // the text file went away: nothing more to find
   }
@@ -30,12 +33,17 @@ std::optional<SearchHit> SearchOnDisk(ReaderState& state, std::int32_t from, std
 
 std::optional<SearchHit> FindBelow(ReaderState& state, std::int64_t first, std::int32_t last) {
   const std::int32_t held_last = std::min(last, state.doc.Window.LastLine());
+  const bool utf8 = state.doc.Encoding == TextEncoding::kUtf8;
+  const std::string pattern = utf8 ? Utf8SearchPattern(state.SearchTyped.utf8) : std::string();
+  // Characters the PC character set lacks cannot stand in a code page 437 text.
+  if (!utf8 && state.SearchTyped.beyond_cp437) return std::nullopt;
   std::int64_t line = first;
   for (; line <= held_last; ++line) {
     const auto n = static_cast<std::int32_t>(line);
-    if (const std::int32_t col = FindInLineText(LineText(state, n), state.SearchText)) {
-      return SearchHit{n, col};
-    }
+    const std::int32_t col =
+        utf8 ? FindInUtf8Line(LineText(state, n), pattern, static_cast<int>(LineWindow::kLineWidth))
+             : FindInLineText(LineText(state, n), state.SearchText);
+    if (col != 0) return SearchHit{n, col};
   }
   if (line > last) return std::nullopt;
   return SearchOnDisk(state, static_cast<std::int32_t>(line), last);
@@ -44,7 +52,8 @@ std::optional<SearchHit> FindBelow(ReaderState& state, std::int64_t first, std::
 }  // namespace
 
 Entry Search(ReaderState& state) {
-  state.SearchText = AskSearchText(state.console, state.SearchText, kReaderSearchPrompt);
+  state.SearchText =
+      AskSearchText(state.console, state.SearchText, kReaderSearchPrompt, &state.SearchTyped);
   PageView& view = state.view;
   const Document& doc = state.doc;
   const std::int64_t first = std::int64_t{view.TopOffset} + view.CursorRow + 1;

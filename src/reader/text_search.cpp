@@ -119,4 +119,24 @@ std::optional<SearchHit> ScanTextFile(files::InputFile& file, const LineIndex& i
   return std::nullopt;
 }
 
+std::optional<SearchHit> ScanUtf8TextFile(files::InputFile& file, const LineIndex& index,
+                                          std::int32_t from, std::int32_t to,
+                                          std::string_view pattern) {
+  to = std::min(to, index.Size());
+  if (from < 1 || from > to || pattern.empty()) return std::nullopt;
+  file.Seek(index.Start(from));
+  BlockLineReader lines(file, true);
+  std::int32_t n = from;
+  std::optional<SearchHit> hit;
+  lines.ForEachLine([&](std::string_view line, std::int64_t) {
+    if (n == 1) line = WithoutByteOrderMark(line);
+    if (const int col = FindInUtf8Line(line, pattern, static_cast<int>(kLineWidth))) {
+      hit = SearchHit{n, col};
+      return false;
+    }
+    return ++n <= to;
+  });
+  return hit;
+}
+
 }  // namespace lexi::reader

@@ -31,4 +31,10 @@ std::optional<SearchHit> ScanTextFile(files::InputFile& file, const LineIndex& i
                                       std::int32_t from, std::int32_t to, std::string_view text,
                                       std::size_t chunk_size = kScanChunkSize);
 
+// The same search in a UTF-8 text, for a pattern made by Utf8SearchPattern: each line's first 79
+// columns are case folded and compared, reading the lines in order.
+std::optional<SearchHit> ScanUtf8TextFile(files::InputFile& file, const LineIndex& index,
+                                          std::int32_t from, std::int32_t to,
+                                          std::string_view pattern);
+
 }  // namespace lexi::reader

@@ -85,6 +85,29 @@ TEST(GeneratorExamination, LargeTextsAreJudgedWhereverTheFaultLies) {
   }
 }
 
+// A UTF-8 text is judged by its own rules, not byte by byte: a C1 control character breaks them,
+// a line of 79 characters in more than 79 bytes keeps them.
+TEST(GeneratorExamination, Utf8TextsAreJudgedByTheirCharacters) {
+  std::string wide = std::string(70, 'a');
+  for (int i = 0; i < 9; ++i) wide += "\xC3\xA9";
+  ASSERT_EQ(wide.size(), 88u);
+  const struct {
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {CrLf({"caf\xC3\xA9 \xC2\x85", "second"}), true},
+      {CrLf({"caf\xC3\xA9", wide}), false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.Write("notes.txt", c.text);
+    VirtualPlatform platform;
+    OpenNewText(platform, "notes.txt");
+    EXPECT_TRUE(RunGen(platform).exhausted);
+    EXPECT_EQ(ShowsAttention(platform.Screen()), c.refused) << c.text;
+  }
+}
+
 TEST(GeneratorExamination, OffendingLinesBringTheAttentionScreen) {
   const std::string cases[] = {
       CrLf({"ok", std::string(80, 'x')}),  // one character too many

@@ -1,0 +1,377 @@
+#include "common/text_encoding.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "platform/cp437.hpp"
+#include "platform/unicode_text.hpp"
+
+namespace lexi {
+
+namespace {
+
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// The length a lead byte announces; 0 for bytes no sequence starts with.
+std::size_t AnnouncedLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The first byte at or after `from` with its high bit set; `size` when there is none. Long runs
+// of ASCII go 32 bytes a step; then a word of 8 bytes tells where in it the byte stands.
+std::size_t FirstNonAscii(const char* bytes, std::size_t from, std::size_t size) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t i = from;
+  while (i + 32 <= size) {
+    std::uint64_t words[4];
+    std::memcpy(words, bytes + i, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHigh) != 0) break;
+    i += 32;
+  }
+  while (i + 8 <= size) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (const std::uint64_t high = word & kHigh; high != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return i + static_cast<std::size_t>(std::countr_zero(high) / 8);
+      } else {
+        break;
+      }
+    }
+    i += 8;
+  }
+  while (i < size && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
+#if defined(__x86_64__)
+// Validating whole characters 32 bytes a step with the lookup tables of Keiser and Lemire's
+// algorithm ("Validating UTF-8 in less than one instruction per byte"): each byte's error bits
+// come from three table lookups on the nibbles of it and the byte before, and the bytes two and
+// three back say where a continuation must stand.
+constexpr std::uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2,
+                       kTooLarge = 1 << 3, kSurrogate = 1 << 4, kOverlong2 = 1 << 5,
+                       kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6, kTwoConts = 1 << 7;
+constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+constexpr std::uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
+alignas(16) constexpr std::uint8_t kByte1High[16] = {
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTwoConts,
+    kTwoConts,
+    kTwoConts,
+    kTwoConts,
+    kTooShort | kOverlong2,
+    kTooShort,
+    kTooShort | kOverlong3 | kSurrogate,
+    kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+alignas(16) constexpr std::uint8_t kByte1Low[16] = {kCarry | kOverlong3 | kOverlong2 | kOverlong4,
+                                                    kCarry | kOverlong2,
+                                                    kCarry,
+                                                    kCarry,
+                                                    kCarry | kTooLarge,
+                                                    kLarge,
+                                                    kLarge,
+                                                    kLarge,
+                                                    kLarge,
+                                                    kLarge,
+                                                    kLarge,
+                                                    kLarge,
+                                                    kLarge,
+                                                    kLarge | kSurrogate,
+                                                    kLarge,
+                                                    kLarge};
+alignas(16) constexpr std::uint8_t kByte2High[16] = {
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort};
+// The greatest value each position may hold without starting a character that the block cuts
+// off: a lead of three bytes may not stand in the last two, and so on.
+alignas(32) constexpr std::uint8_t kIncompleteMax[32] = {
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,      255,      255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
+
+struct Utf8Blocks {
+  __m256i error;
+  __m256i previous;
+  __m256i previous_incomplete;
+  bool any_high;
+};
+
+__attribute__((target("avx2"))) inline void CheckBlock(const char* block, Utf8Blocks& state) {
+  const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  if (_mm256_movemask_epi8(input) == 0) {
+    state.error = _mm256_or_si256(state.error, state.previous_incomplete);
+    state.previous_incomplete = _mm256_setzero_si256();
+    state.previous = input;
+    return;
+  }
+  state.any_high = true;
+  const __m256i low_nibble = _mm256_set1_epi8(0x0F);
+  const __m256i byte_1_high_table =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kByte1High)));
+  const __m256i byte_1_low_table =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kByte1Low)));
+  const __m256i byte_2_high_table =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kByte2High)));
+  const __m256i shifted = _mm256_permute2x128_si256(state.previous, input, 0x21);
+  const __m256i prev1 = _mm256_alignr_epi8(input, shifted, 16 - 1);
+  const __m256i prev2 = _mm256_alignr_epi8(input, shifted, 16 - 2);
+  const __m256i prev3 = _mm256_alignr_epi8(input, shifted, 16 - 3);
+  const __m256i byte_1_high = _mm256_shuffle_epi8(
+      byte_1_high_table, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), low_nibble));
+  const __m256i byte_1_low =
+      _mm256_shuffle_epi8(byte_1_low_table, _mm256_and_si256(prev1, low_nibble));
+  const __m256i byte_2_high = _mm256_shuffle_epi8(
+      byte_2_high_table, _mm256_and_si256(_mm256_srli_epi16(input, 4), low_nibble));
+  const __m256i special = _mm256_and_si256(_mm256_and_si256(byte_1_high, byte_1_low), byte_2_high);
+  const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+  const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+  const __m256i must23 =
+      _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+  state.error = _mm256_or_si256(state.error, _mm256_xor_si256(must23, special));
+  state.previous_incomplete =
+      _mm256_subs_epu8(input, _mm256_load_si256(reinterpret_cast<const __m256i*>(kIncompleteMax)));
+  state.previous = input;
+}
+
+// True when `text` (which starts and ends between characters) is UTF-8; `multibyte` is set when a
+// byte beyond ASCII was seen.
+__attribute__((target("avx2"))) bool ValidUtf8Avx2(const char* text, std::size_t size,
+                                                   bool& multibyte) {
+  Utf8Blocks state{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), false};
+  std::size_t i = 0;
+  for (; i + 32 <= size; i += 32) CheckBlock(text + i, state);
+  if (i < size) {
+    alignas(32) char last[32] = {};
+    std::memcpy(last, text + i, size - i);
+    CheckBlock(last, state);
+  }
+  state.error = _mm256_or_si256(state.error, state.previous_incomplete);
+  multibyte = state.any_high;
+  return _mm256_testz_si256(state.error, state.error) != 0;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+}  // namespace
+
+std::vector<Utf8Check> AvailableUtf8Checks() {
+  std::vector<Utf8Check> checks;
+#if defined(__x86_64__)
+  if (HasAvx2()) checks.push_back(Utf8Check::kAvx2);
+#endif
+  checks.push_back(Utf8Check::kPortable);
+  return checks;
+}
+
+Utf8Survey SurveyUtf8(const char* bytes, std::size_t size, std::size_t behind, bool last) {
+#if defined(__x86_64__)
+  if (HasAvx2()) return SurveyUtf8With(Utf8Check::kAvx2, bytes, size, behind, last);
+#endif
+  return SurveyUtf8With(Utf8Check::kPortable, bytes, size, behind, last);
+}
+
+Utf8Survey SurveyUtf8With(Utf8Check check, const char* bytes, std::size_t size, std::size_t behind,
+                          bool last) {
+  Utf8Survey survey;
+  if (behind == 0 && size >= 3 && std::memcmp(bytes, kUtf8ByteOrderMark.data(), 3) == 0)
+    survey.byte_order_mark = true;
+  // Where the character that covers bytes[0] starts: up to three bytes back.
+  std::ptrdiff_t start = 0;
+  for (std::size_t j = 1; j <= std::min<std::size_t>(3, behind); ++j) {
+    const auto byte = static_cast<unsigned char>(bytes[-static_cast<std::ptrdiff_t>(j)]);
+    if (byte < 0x80) break;
+    if (IsContinuation(byte)) continue;
+    if (AnnouncedLength(byte) > j) start = -static_cast<std::ptrdiff_t>(j);
+    break;
+  }
+  // The bytes from `start` on, seen as one text that may read back into what lies behind.
+  const std::string_view text(bytes + start, size - static_cast<std::size_t>(start));
+#if defined(__x86_64__)
+  if (check == Utf8Check::kAvx2) {
+    // The run up to the last character it holds whole; a character cut by its end is the next
+    // run's, unless none follows.
+    std::size_t end = text.size();
+    for (std::size_t j = 1; j <= std::min<std::size_t>(3, text.size()); ++j) {
+      const auto byte = static_cast<unsigned char>(text[text.size() - j]);
+      if (byte < 0x80) break;
+      if (IsContinuation(byte)) continue;
+      if (AnnouncedLength(byte) > j) end = text.size() - j;
+      break;
+    }
+    if (end < text.size()) {
+      if (last) survey.valid = false;
+      for (std::size_t i = end + 1; i < text.size(); ++i)
+        if (!IsContinuation(static_cast<unsigned char>(text[i]))) survey.valid = false;
+    }
+    bool multibyte = false;
+    if (!ValidUtf8Avx2(text.data(), end, multibyte)) survey.valid = false;
+    survey.multibyte = multibyte && survey.valid;
+    return survey;
+  }
+#endif
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    pos = FirstNonAscii(text.data(), pos, text.size());
+    if (pos >= text.size()) break;
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const std::size_t announced = AnnouncedLength(lead);
+    if (announced != 0 && pos + announced > text.size()) {
+      // Cut by the end of the run: the next run checks it, unless none follows.
+      if (last) survey.valid = false;
+      for (std::size_t i = pos + 1; i < text.size() && survey.valid; ++i)
+        if (!IsContinuation(static_cast<unsigned char>(text[i]))) survey.valid = false;
+      break;
+    }
+    // Two-byte characters (the accented letters of Latin, Greek, Cyrillic) are the common case.
+    if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < text.size() &&
+        IsContinuation(static_cast<unsigned char>(text[pos + 1]))) {
+      survey.multibyte = true;
+      pos += 2;
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(text, pos);
+    if (length == 0) {
+      survey.valid = false;
+      break;
+    }
+    survey.multibyte = true;
+    pos += length;
+  }
+  return survey;
+}
+
+TextEncoding DetectEncoding(std::string_view text) {
+  return SurveyUtf8(text.data(), text.size(), 0, true).Encoding();
+}
+
+std::string_view WithoutByteOrderMark(std::string_view line) {
+  if (line.starts_with(kUtf8ByteOrderMark)) line.remove_prefix(kUtf8ByteOrderMark.size());
+  return line;
+}
+
+int TextColumns(std::string_view text, TextEncoding encoding) {
+  if (encoding == TextEncoding::kCp437) return static_cast<int>(text.size());
+  return Utf8Columns(text);
+}
+
+std::size_t ByteOfColumn(std::string_view text, int col, TextEncoding encoding) {
+  if (encoding == TextEncoding::kCp437)
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(col - 1, 0, text.size()));
+  return Utf8ByteOfColumn(text, col);
+}
+
+int ColumnOfByte(std::string_view text, std::size_t pos, TextEncoding encoding) {
+  if (encoding == TextEncoding::kCp437) return static_cast<int>(pos) + 1;
+  return Utf8ColumnOfByte(text, pos);
+}
+
+std::string_view FirstColumns(std::string_view text, int cols, TextEncoding encoding) {
+  if (encoding == TextEncoding::kCp437)
+    return text.substr(0, static_cast<std::size_t>(std::max(cols, 0)));
+  return Utf8FirstColumns(text, cols);
+}
+
+std::string_view ColumnRange(std::string_view text, int first, int last, TextEncoding encoding) {
+  if (last < first) return {};
+  if (encoding == TextEncoding::kCp437) {
+    const auto from = static_cast<std::size_t>(std::max(first - 1, 0));
+    if (from >= text.size()) return {};
+    return text.substr(from, static_cast<std::size_t>(last) - from);
+  }
+  std::size_t from = text.size();
+  std::size_t to = text.size();
+  ForEachTextCell(text, [&](const TextCell& cell) {
+    if (cell.col < first) return true;
+    if (cell.col > last) {
+      to = cell.begin;
+      return false;
+    }
+    from = std::min(from, cell.begin);
+    return true;
+  });
+  if (from >= to) return {};
+  return text.substr(from, to - from);
+}
+
+std::string ShownInCp437(std::string_view utf8) {
+  std::string shown;
+  shown.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const DecodedChar c = DecodeUtf8(utf8, pos);
+    const std::optional<std::uint8_t> byte = UnicodeToCp437(c.ch);
+    shown.push_back(byte ? static_cast<char>(*byte) : '?');
+    pos += c.length;
+  }
+  return shown;
+}
+
+std::string Utf8SearchPattern(std::string_view typed_utf8) {
+  return Utf8CaseFold(typed_utf8);
+}
+
+int FindInUtf8Line(std::string_view line, std::string_view pattern, int cols) {
+  std::string shown;
+  if (cols > 0) {
+    const std::string_view fitting = FirstColumns(line, cols, TextEncoding::kUtf8);
+    shown.assign(fitting);
+    shown.append(static_cast<std::size_t>(std::max(0, cols - Utf8Columns(fitting))), ' ');
+    line = shown;
+  }
+  const bool ascii_pattern =
+      std::all_of(pattern.begin(), pattern.end(), [](char c) { return (c & 0x80) == 0; });
+  const bool ascii_line =
+      std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; });
+  if (ascii_line) {
+    // Most lines: the folding is a to z, and a pattern beyond ASCII cannot occur.
+    if (!ascii_pattern) return 0;
+    std::string folded(line);
+    for (char& c : folded)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::size_t at = folded.find(pattern);
+    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+  }
+  std::vector<std::size_t> origins;
+  const std::string folded = Utf8CaseFold(line, &origins);
+  const std::size_t at = folded.find(pattern);
+  if (at == std::string::npos) return 0;
+  return Utf8ColumnOfByte(line, origins[at]);
+}
+
+}  // namespace lexi

@@ -1,0 +1,154 @@
+#include "common/text_encoding.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/line_source.hpp"
+#include "common/text_indexing.hpp"
+#include "support/temp_dir.hpp"
+
+namespace lexi {
+namespace {
+
+using testing::TempDir;
+
+TEST(TextEncoding, DecidedByByteOrderMarkOrValidMultibyteText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    TextEncoding expected;
+  };
+  const Case cases[] = {
+      {"ASCII only", "plain words\r\n", TextEncoding::kCp437},
+      {"code page 437 accent", "caf\x82\r\n", TextEncoding::kCp437},
+      {"UTF-8 accent", "caf\xC3\xA9\r\n", TextEncoding::kUtf8},
+      {"wide and combining", "\xE6\x97\xA5 e\xCC\x81\r\n", TextEncoding::kUtf8},
+      {"byte-order mark, ASCII", "\xEF\xBB\xBFplain\r\n", TextEncoding::kUtf8},
+      {"byte-order mark, then bad bytes", "\xEF\xBB\xBF\x82\r\n", TextEncoding::kUtf8},
+      {"UTF-8 then a stray byte", "caf\xC3\xA9 \x82\r\n", TextEncoding::kCp437},
+      {"cut at the end", "caf\xC3", TextEncoding::kCp437},
+      {"lead then ASCII", "\xC3(\r\n", TextEncoding::kCp437},
+      {"overlong", "\xC0\xAF\r\n", TextEncoding::kCp437},
+      {"surrogate", "\xED\xA0\x80\r\n", TextEncoding::kCp437},
+      {"past U+10FFFF", "\xF4\x90\x80\x80\r\n", TextEncoding::kCp437},
+      {"box drawing of code page 437", "\xC9\xCD\xCD\xBB\r\n", TextEncoding::kCp437},
+      {"long UTF-8",
+       std::string(40, 'a') + "\xE6\x97\xA5" + std::string(40, 'b') + "\xF0\x9F\x98\x80",
+       TextEncoding::kUtf8},
+      {"long, a stray byte late", std::string(70, 'a') + "\xC3\xA9" + std::string(30, 'b') + "\xA9",
+       TextEncoding::kCp437},
+      {"long, a surrogate late", std::string(70, 'a') + "\xED\xB0\x80" + std::string(3, 'b'),
+       TextEncoding::kCp437},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DetectEncoding(c.text), c.expected);
+    for (Utf8Check check : AvailableUtf8Checks()) {
+      SCOPED_TRACE(static_cast<int>(check));
+      EXPECT_EQ(SurveyUtf8With(check, c.text.data(), c.text.size(), 0, true).Encoding(),
+                c.expected);
+      // Cut in two runs anywhere (a byte-order mark whole in the first), the second reading back
+      // into the first.
+      const std::size_t first_cut = c.text.starts_with(kUtf8ByteOrderMark) ? 3 : 1;
+      for (std::size_t cut = first_cut; cut < c.text.size(); ++cut) {
+        Utf8Survey survey = SurveyUtf8With(check, c.text.data(), cut, 0, false);
+        survey.Combine(SurveyUtf8With(check, c.text.data() + cut, c.text.size() - cut, cut, true));
+        EXPECT_EQ(survey.Encoding(), c.expected) << "cut at " << cut;
+      }
+    }
+    // The loader's reading in chunks decides the same.
+    TempDir dir;
+    dir.Write("T.TXT", c.text);
+    files::InputFile file((dir.Path() / "T.TXT").string());
+    LineIndex index;
+    EXPECT_EQ(IndexText(file, false, "", 100, index).utf8.Encoding(), c.expected);
+    EXPECT_EQ(DetectFileEncoding(file), c.expected);
+  }
+}
+
+// A character cut by the border of two chunks (read on different threads) is checked whole.
+TEST(TextEncoding, CharactersAcrossChunkBordersAreCheckedWhole) {
+  struct Case {
+    const char* name;
+    std::size_t before;  // ASCII bytes before the sequence
+    std::string sequence;
+    TextEncoding expected;
+  };
+  const Case cases[] = {
+      {"two bytes across", 4095, "\xC3\xA9", TextEncoding::kUtf8},
+      {"four bytes across", 4094, "\xF0\x9F\x98\x80", TextEncoding::kUtf8},
+      {"lead alone at the border", 4095,
+       "\xC3"
+       "A",
+       TextEncoding::kCp437},
+      {"continuation alone after the border", 4096, "\xA9", TextEncoding::kCp437},
+      {"three bytes, last one wrong", 4094,
+       "\xE6\x97"
+       "A",
+       TextEncoding::kCp437},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text(c.before, 'x');
+    text += c.sequence;
+    text += std::string(9000, 'y') + "\r\n";
+    TempDir dir;
+    dir.Write("T.TXT", text);
+    files::InputFile file((dir.Path() / "T.TXT").string());
+    LineIndex index;
+    ReadingPlan plan;
+    plan.chunk_blocks = 1;
+    plan.threads = 2;
+    EXPECT_EQ(IndexText(file, false, "", 100, index, plan).utf8.Encoding(), c.expected);
+    EXPECT_EQ(DetectEncoding(text), c.expected);
+  }
+}
+
+TEST(TextEncoding, ColumnsOfUtf8CountScreenCells) {
+  // "café" with a decomposed é, a wide character, then a word.
+  const std::string line = "cafe\xCC\x81 \xE6\x97\xA5 word";
+  EXPECT_EQ(TextColumns(line, TextEncoding::kUtf8), 12);
+  EXPECT_EQ(TextColumns(line, TextEncoding::kCp437), static_cast<int>(line.size()));
+  // The wide character covers columns 6 and 7; "word" is 9..12.
+  EXPECT_EQ(ColumnRange(line, 9, 12, TextEncoding::kUtf8), "word");
+  EXPECT_EQ(ColumnRange(line, 6, 7, TextEncoding::kUtf8), "\xE6\x97\xA5");
+  EXPECT_EQ(ColumnRange(line, 4, 4, TextEncoding::kUtf8), "e\xCC\x81");
+  EXPECT_EQ(ColumnOfByte(line, line.find("word"), TextEncoding::kUtf8), 9);
+  // A cut never splits a character nor leaves its marks behind.
+  EXPECT_EQ(FirstColumns(line, 6, TextEncoding::kUtf8), "cafe\xCC\x81 ");
+  EXPECT_EQ(FirstColumns(line, 4, TextEncoding::kUtf8), "cafe\xCC\x81");
+  // A byte-order mark takes no cell.
+  EXPECT_EQ(TextColumns("\xEF\xBB\xBF"
+                        "ab",
+                        TextEncoding::kUtf8),
+            2);
+}
+
+TEST(TextEncoding, Utf8SearchIsCaseBlindForEveryLetter) {
+  struct Case {
+    std::string typed;
+    std::string line;
+    int column;
+  };
+  const Case cases[] = {
+      {"\xC3\x89", "le caf\xC3\xA9", 7},             // É finds é
+      {"CAF\xC3\xA9", "Un CAF\xC3\x89 noir", 4},     // é finds É
+      {"WORD", "\xE6\x97\xA5\xE6\x97\xA5 Word", 6},  // after two wide characters
+      {"\xC3\x9F",
+       "Stra\xC3\x9F"
+       "e",
+       5},                                               // ß
+      {"\xE6\x97\xA5", "a \xE6\x97\xA5", 3},             // a wide character itself
+      {"e\xCC\x81t\xC3\xA9", "l'\xC3\xA9t\xC3\xA9", 3},  // however the accent is written
+      {"\xC3\x89", "plain ascii line", 0},
+      {"nope", "le caf\xC3\xA9", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(FindInUtf8Line(c.line, Utf8SearchPattern(c.typed), 79), c.column);
+  }
+}
+
+}  // namespace
+}  // namespace lexi
