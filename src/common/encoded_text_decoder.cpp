@@ -155,7 +155,10 @@ void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
     lowest = std::min(lowest, code);
     highest = std::max(highest, code);
   }
-  if (lowest > kDestinationMark && highest < 0x80) return;
+  if (lowest > kDestinationMark && highest < 0x80) {
+    all_utf8_ = all_utf8_ && encoding_ == TextEncoding::kCp437;  // as IsUtf8 of ASCII would say
+    return;
+  }
   if (out_of_range_line_ == 0 && HasCodeOutOfRange(encoded_line)) {
     out_of_range_line_ = noted_lines_;
   }

@@ -33,6 +33,10 @@ Entry Save(GeneratorState& g) {
   return Entry::kSaveEncoded;
 }
 
+namespace {
+constexpr char kMarkStarts[] = {kStartMark, kDestinationMark, '\0'};
+}  // namespace
+
 Entry SaveEncoded(GeneratorState& g) {
   g.EncodedFileName = names::EncodedAtSave(g.DocumentName);
   g.FileErrorContext = context::kSave;
@@ -53,11 +57,16 @@ Entry SaveEncoded(GeneratorState& g) {
       g.console.WaitForSpace("Text file too short: encoded file not saved. ");
       return g.after_save;
     }
-    if (k == touched) {
-      written.append(encoder.Encode(line, k));
-      touched = encoder.NextTouchedLine(k);
-    } else {
+    // A line no link touches is its own encoding, unless it is UTF-8 and holds the first byte of
+    // a mark, whose two code bytes the encoding writes as characters.
+    const bool as_it_stands =
+        k != touched && (g.encoding == TextEncoding::kCp437 ||
+                         line.find_first_of(kMarkStarts) == std::string_view::npos);
+    if (as_it_stands) {
       written.append(line);
+    } else {
+      written.append(encoder.Encode(line, k));
+      if (k == touched) touched = encoder.NextTouchedLine(k);
     }
     written.append("\r\n");
     if (written.size() >= kWriteAt) {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/document.hpp"
 #include "generator_harness.hpp"
 
 namespace lexi::testing {
@@ -176,6 +177,25 @@ TEST(GeneratorFileBytes, EncodedFileAndConversionMatchTheReference) {
   EXPECT_EQ(dir.Read("DOC.BAK"), text);
   EXPECT_EQ(dir.Read("DOC.ETF"), encoded);
   ExpectGolden("doc_converted.lxf", dir.Read("DOC.LXF"));
+}
+
+// A UTF-8 document whose text holds the first byte of a mark on a line no link touches: the
+// encoded file writes that line as every line is encoded, its two bytes after the mark as
+// characters, not as the line stands.
+TEST(GeneratorFileBytes, Utf8LineWithAMarkByteIsEncodedLikeEveryLine) {
+  TempDir dir;
+  const std::string lines[] = {"caf\xC3\xA9 link word", "raw \x01\xC3\xA9x byte", "target"};
+  dir.Write("doc.txt", CrLf({lines[0], lines[1], lines[2]}));
+  dir.Write("DOC.LXF", ControlFileText("doc.txt", 3, {{1, 6, 9, 2}}));
+  VirtualPlatform saving;
+  saving.Type("yydy");
+  EXPECT_TRUE(RunGen(saving, "doc").exhausted);
+  const LinkTable links = {{1, 6, 9, 2}};
+  const LineEncoder encoder(links, TextEncoding::kUtf8);
+  std::string expected;
+  for (int k = 1; k <= 3; ++k) expected += encoder.Encode(lines[k - 1], k) + "\r\n";
+  ASSERT_NE(expected.find("\x01\xC3\x83"), std::string::npos);  // the mark's bytes as characters
+  EXPECT_EQ(dir.Read("DOC.ETF"), expected);
 }
 
 }  // namespace
