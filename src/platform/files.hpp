@@ -126,6 +126,8 @@ class OutputFile {
  private:
   void FlushBuffer();
   void CommitInPlace();
+  bool ReadBack(std::string& old) const;
+  void PutBack(std::string_view old) const;
   void CommitByRename();
   void ApplyIdentity();
 
