@@ -348,6 +348,14 @@ std::int64_t InputFile::Size() const {
   return info.st_size;
 }
 
+FileStamp InputFile::Stamp() const {
+  struct stat info;
+  if (fd_ < 0 || Calls().fstat(fd_, &info) != 0)
+    Fail(fd_ < 0 ? EBADF : errno, name_, "cannot measure");
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          info.st_size, std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 // --- OutputFile
 
 OutputFile::~OutputFile() {

@@ -62,6 +62,15 @@ std::optional<std::int64_t> ModifiedTime(const std::string& name);
 // case-blind, in directory order; hidden files (a leading ".") and directories are left out.
 std::vector<std::string> List(std::string_view pattern);
 
+// What tells one version of a file from another: which file it is, its size and its last change.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds since the epoch
+  bool operator==(const FileStamp&) const = default;
+};
+
 // A file open for reading raw bytes. Open failures throw FileError; reads return what they got.
 class InputFile {
  public:
@@ -86,6 +95,8 @@ class InputFile {
   void Seek(std::int64_t position);  // from the start of the file
   std::int64_t Position() const { return position_; }
   std::int64_t Size() const;
+  // The open file as it is now (a file cut short since it was opened shows its new size).
+  FileStamp Stamp() const;
   const std::string& Name() const { return name_; }
 
  private:

@@ -1,6 +1,6 @@
 // Every save path under every failing write, flush, truncation and rename: the files on disk are
 // each either as they were or as the finished save leaves them, never half-written, and the author
-// is told on the bottom line.
+// is told on the bottom line. And a read error while the text is read for the page.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -116,6 +116,43 @@ TEST(GeneratorSaveFaults, EveryFailingCallLeavesEachFileWholeAndTellsTheAuthor) 
         for (const auto& [name, bytes] : c.files) {
           EXPECT_TRUE(files.contains(name)) << name << " is gone";
         }
+      }
+    }
+  }
+}
+
+// An I/O error while the text is read, at the start or for a later page, asks for the disk to be
+// fixed; the space bar reads again.
+TEST(GeneratorReadFaults, AReadErrorAsksForTheDiskAndTheSpaceBarReadsAgain) {
+  struct Case {
+    const char* what;
+    FileCall call;
+    int nth;            // which read of doc.txt fails
+    bool end;           // End pressed on the first page
+    const char* shown;  // on the page after the space bar
+  };
+  // The text is examined with plain reads, then loaded and refilled with positioned ones.
+  const Case cases[] = {{"examining", FileCall::kRead, 0, false, "Line 1"},
+                        {"loading", FileCall::kPread, 0, false, "Line 1"},
+                        {"the last page", FileCall::kPread, 1, true, "Line 2000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool retry : {false, true}) {
+      TempDir dir;
+      dir.Write("doc.txt", NumberedLines(2000));
+      FileFaults faults;
+      faults.Fail(c.call, EIO, c.nth, "doc.txt");
+      VirtualPlatform platform;
+      AcceptColours(platform).Type("1doc.txt\r");
+      if (c.end) platform.PressExtended(scan::kEnd);
+      if (retry) platform.Type(" ");
+      EXPECT_TRUE(RunGen(platform).exhausted);
+      EXPECT_TRUE(faults.AllStruck());
+      if (!retry) {
+        EXPECT_EQ(RowOf(platform.Screen(), "Device not ready. Fix and"), 25);
+      } else {
+        EXPECT_EQ(RowOf(platform.Screen(), "Device not ready"), 0);
+        EXPECT_NE(RowOf(platform.Screen(), c.shown), 0);
       }
     }
   }
