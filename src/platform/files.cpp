@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -166,7 +167,40 @@ void RemoveLeftovers(const std::string& directory) {
   ::closedir(dir);
 }
 
+// The temporary files of the writes under way, where a signal handler can reach them: a name is
+// written into a free slot before the slot is marked used, and the mark is taken away before the
+// name changes, so a handler sees only whole names.
+constexpr std::size_t kUnfinishedSlots = 8;
+struct UnfinishedSlot {
+  std::atomic<bool> used{false};
+  char name[PATH_MAX];
+};
+UnfinishedSlot g_unfinished[kUnfinishedSlots];
+
+int NoteUnfinished(const std::string& name) {
+  if (name.size() >= PATH_MAX) return -1;
+  for (std::size_t i = 0; i < kUnfinishedSlots; ++i) {
+    UnfinishedSlot& slot = g_unfinished[i];
+    if (slot.used.load()) continue;
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
+    slot.used.store(true);
+    return static_cast<int>(i);
+  }
+  return -1;  // more writes at once than slots: that one's file stays until the next save
+}
+
+void ForgetUnfinished(int& slot) {
+  if (slot >= 0) g_unfinished[slot].used.store(false);
+  slot = -1;
+}
+
 }  // namespace
+
+void RemoveUnfinishedFiles() noexcept {
+  for (UnfinishedSlot& slot : g_unfinished) {
+    if (slot.used.load()) ::unlink(slot.name);
+  }
+}
 
 int ErrorCodeFromErrno(int err) {
   switch (err) {
@@ -389,6 +423,7 @@ void OutputFile::Create(const std::string& name) {
     if (fd >= 0) {
       fd_ = fd;
       temp_name_ = pattern;
+      unfinished_slot_ = NoteUnfinished(temp_name_);
       return;
     }
     // No temporary file beside it because the writer may not change the folder: an existing file
@@ -506,6 +541,8 @@ void OutputFile::CommitByRename() {
   if (Calls().fsync(fd_) != 0) Fail(errno, name_, "cannot write");
   int fd = std::exchange(fd_, -1);
   if (Calls().close(fd) != 0) Fail(errno, name_, "cannot write");
+  // Once renamed, the name is the target's: a signal handler must not remove it any more.
+  ForgetUnfinished(unfinished_slot_);
   if (Calls().rename(temp_name_.c_str(), target_.c_str()) != 0) Fail(errno, name_, "cannot write");
   temp_name_.clear();
   // The rename itself is on the disk once the directory is.
@@ -534,6 +571,7 @@ void OutputFile::Commit() {
 void OutputFile::Abandon() {
   if (fd_ >= 0) Calls().close(fd_);
   fd_ = -1;
+  ForgetUnfinished(unfinished_slot_);
   if (!temp_name_.empty()) ::unlink(temp_name_.c_str());
   temp_name_.clear();
   buffer_.clear();

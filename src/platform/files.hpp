@@ -151,8 +151,14 @@ class OutputFile {
   std::string name_;       // as given, for messages
   std::string target_;     // the file replaced at Commit() (the case-blind match, links followed)
   std::string temp_name_;  // a hidden file in the target's directory
+  int unfinished_slot_ = -1;  // where temp_name_ is noted for RemoveUnfinishedFiles()
   std::string buffer_;
 };
+
+// Removes the temporary files of the writes under way (OutputFiles not yet committed or
+// abandoned). Async-signal-safe: for a signal that ends the program at once, which leaves no
+// time for the writes to be abandoned.
+void RemoveUnfinishedFiles() noexcept;
 
 // Whole-file helpers; failures throw FileError.
 std::string ReadWholeFile(const std::string& name);

@@ -530,3 +530,37 @@ TEST(InputFileFaults, ReadErrorsAreReportedAndShortReadsLoseNothing) {
 
 }  // namespace
 }  // namespace lexi::files
+
+namespace lexi::files {
+namespace {
+
+// What a signal handler that ends the program at once removes: the temporary files of the writes
+// under way, nothing that was committed, and never the files being replaced.
+TEST(OutputFile, UnfinishedFilesAreRemovedForASignalThatEndsTheProgram) {
+  testing::TempDir dir;
+  dir.Write("A.LXF", "old a");
+  dir.Write("B.LXF", "old b");
+  OutputFile committed("B.LXF");
+  committed.Write("new b");
+  committed.Commit();
+  OutputFile a("A.LXF");
+  a.Write(std::string(100000, 'a'));
+  OutputFile c("C.LXF");
+  c.Write("c");
+  ASSERT_EQ(AllEntries().size(), 4u);  // A, B and two temporary files
+  RemoveUnfinishedFiles();
+  EXPECT_EQ(AllEntries(), (std::vector<std::string>{"A.LXF", "B.LXF"}));
+  EXPECT_EQ(dir.Read("A.LXF"), "old a");
+  EXPECT_EQ(dir.Read("B.LXF"), "new b");
+  a.Abandon();
+  c.Abandon();
+  // Abandoned writes are forgotten: a later clean-up touches nothing.
+  OutputFile later("D.LXF");
+  later.Write("d");
+  later.Commit();
+  RemoveUnfinishedFiles();
+  EXPECT_EQ(dir.Read("D.LXF"), "d");
+}
+
+}  // namespace
+}  // namespace lexi::files
