@@ -33,9 +33,8 @@ std::string ControlForTypedEncoded(std::string_view typed);
 std::string EncodedAtSave(std::string_view control_name);
 // Encoded text file read by a conversion: the text file's stem + ".ETF".
 std::string EncodedForConversion(std::string_view text_name);
-// Backups: of a reformatted text file (stem of the upper-cased name + ".BAK"), and of the text
-// file during a conversion (stem + ".bfx").
+// The backup of a text file that is reformatted or replaced by a conversion: the stem of the
+// upper-cased name + ".BAK".
 std::string ReformatBackup(std::string_view text_name);
-std::string ConversionBackup(std::string_view text_name);
 
 }  // namespace lexi::names

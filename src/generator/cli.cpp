@@ -73,7 +73,7 @@ int DecodeCommand(const std::string& encoded, bool force) {
     g.EncodedFileName = encoded;
     Entry entry = ConvertEncoded(g);
     // The conversion replaces the text file: work in it newer than the encoded file would be lost.
-    if (!force && WrittenBefore(g.EncodedFileName, g.TextFileName)) {
+    if (!force && WrittenBefore(g.EncodedFileName, TextFilePath(g))) {
       return Fail("text file " + g.TextFileName + " is newer than " + g.EncodedFileName +
                   "; --force converts all the same");
     }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/document.hpp"
+#include "common/document_lookup.hpp"
 #include "common/file_age.hpp"
 #include "common/line_source.hpp"
 #include "common/link_words.hpp"
@@ -81,7 +82,8 @@ std::string LinkName(std::size_t i) {
 
 class Checker {
  public:
-  explicit Checker(const std::string& document) : control_name_(ControlFileFor(document)) {}
+  explicit Checker(const std::string& document)
+      : control_name_(ControlFileFor(document)), folder_(DocumentFolder(control_name_)) {}
 
   std::vector<Problem> Run() {
     std::string bytes;
@@ -98,7 +100,8 @@ class Checker {
       Report(control_name_, 1, 1, "the control file names no text file");
       return Finish();
     }
-    text_name_ = files::Resolve(control_.text_file_name);
+    // Found as the programs find it: here first, then beside the control file.
+    text_name_ = files::Resolve(LocateDocumentFile(control_.text_file_name, folder_).Path());
     problems_before_text_ = problems_.size();
     if (!files::Exists(text_name_)) {
       Report(control_name_, 1, 1, "text file " + control_.text_file_name + " is missing");
@@ -281,12 +284,13 @@ class Checker {
       std::string buffer(pictures::kPcxHeaderBufferSize, ' ');
       pictures::VgaDisplay display;
       pictures::PcxLibrary library(display);
-      if (library.PcxOpen(word, buffer) != pictures::kPcxTrue) {
+      const FoundFile picture = LocateDocumentFile(word, folder_);
+      if (library.PcxOpen(picture.name, buffer, picture.directory) != pictures::kPcxTrue) {
         Report(text_name_, link.line, link.first_col,
-               LinkName(i) + (files::Exists(word) ? ": picture " + word + " cannot be shown"
-                                                  : ": picture " + word + " not found"));
+               LinkName(i) + (picture.found ? ": picture " + word + " cannot be shown"
+                                            : ": picture " + word + " not found"));
       }
-    } else if (link.target == link.line - 1 && NamesProgram(word) && !ProgramFound(word)) {
+    } else if (link.target == link.line - 1 && NamesProgram(word) && !ProgramFound(word, folder_)) {
       Report(text_name_, link.line, link.first_col,
              LinkName(i) + ": program " + word + " not found");
     }
@@ -345,6 +349,7 @@ class Checker {
   }
 
   std::string control_name_;
+  std::string folder_;  // where the control file lies, for the files the document names
   std::string text_name_;
   ControlFile control_;
   bool text_read_ = false;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/document.hpp"
+#include "common/document_lookup.hpp"
 #include "common/line_source.hpp"
 #include "common/link_words.hpp"
 #include "common/names.hpp"
@@ -83,8 +84,8 @@ std::string PngNameFor(const std::string& word) {
 
 class WebWriter {
  public:
-  WebWriter(ControlFile control, std::string directory)
-      : control_(std::move(control)), directory_(std::move(directory)) {
+  WebWriter(ControlFile control, std::string folder, std::string directory)
+      : control_(std::move(control)), folder_(std::move(folder)), directory_(std::move(directory)) {
     for (std::size_t i = 0; i < control_.links.size(); ++i) {
       by_line_.push_back({control_.links[i].line, i});
     }
@@ -92,7 +93,8 @@ class WebWriter {
   }
 
   std::vector<std::string> Write(const std::string& title) {
-    files::InputFile text(files::Resolve(control_.text_file_name));
+    files::InputFile text(
+        files::Resolve(LocateDocumentFile(control_.text_file_name, folder_).Path()));
     files::OutputFile page(directory_ + "/index.html");
     out_.reserve(1 << 20);
     Head(title);
@@ -213,10 +215,10 @@ class WebWriter {
     auto found = pictures_.find(word);
     if (found != pictures_.end()) return found->second.empty() ? nullptr : &found->second;
     std::string& png = pictures_[word];
-    const RgbImage image = pictures::RenderPicture(word);
+    const FoundFile file = LocateDocumentFile(word, folder_);
+    const RgbImage image = pictures::RenderPicture(file.name, file.directory);
     if (image.width == 0) {
-      problems_.push_back("picture " + word +
-                          (files::Exists(word) ? " cannot be shown" : " not found"));
+      problems_.push_back("picture " + word + (file.found ? " cannot be shown" : " not found"));
       return nullptr;
     }
     std::string name = PngNameFor(word);
@@ -231,6 +233,7 @@ class WebWriter {
   }
 
   ControlFile control_;
+  std::string folder_;  // where the control file lies, for the files the document names
   std::string directory_;
   std::vector<std::pair<std::int32_t, std::size_t>> by_line_;  // (line, link index), sorted
   std::size_t next_link_ = 0;  // the first entry of by_line_ not before the line being written
@@ -261,7 +264,7 @@ std::vector<std::string> WriteWebEdition(const std::string& document,
   std::filesystem::create_directories(directory, error);
   if (error) return {"cannot make the directory " + directory + ": " + error.message()};
   const std::string title = control->text_file_name;
-  return WebWriter(std::move(*control), directory).Write(title);
+  return WebWriter(std::move(*control), DocumentFolder(control_name), directory).Write(title);
 }
 
 }  // namespace lexi::gen

@@ -28,11 +28,11 @@ void PngFlush(png_structp) {}
 
 }  // namespace
 
-RgbImage RenderPicture(const std::string& pcx_name) {
+RgbImage RenderPicture(const std::string& pcx_name, const std::string& directory) {
   std::string buffer(kPcxHeaderBufferSize, ' ');
   VgaDisplay display;
   PcxLibrary library(display);
-  if (library.PcxOpen(pcx_name, buffer) != kPcxTrue) return {};
+  if (library.PcxOpen(pcx_name, buffer, directory) != kPcxTrue) return {};
   DrawOpenPicture(library, buffer, PaletteVersionTest::kNone);
   return display.VisibleImage();
 }

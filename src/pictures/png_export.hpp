@@ -11,7 +11,7 @@ namespace lexi::pictures {
 
 // The picture as the reader's screen would show it; an empty image (0 x 0) when it cannot be
 // opened.
-RgbImage RenderPicture(const std::string& pcx_name);
+RgbImage RenderPicture(const std::string& pcx_name, const std::string& directory = {});
 
 // Writes the image as an 8-bit RGB PNG. Throws files::FileError when the file cannot be written.
 void WritePng(const RgbImage& image, const std::string& png_name);

@@ -58,7 +58,6 @@ const NameCase kCases[] = {
     {"encoded for conversion", EncodedForConversion, "doc.txt", "doc.ETF"},
     {"encoded for conversion", EncodedForConversion, "sub.d/doc.txt", "sub.ETF"},
     {"reformat backup", ReformatBackup, "manual.txt", "MANUAL.BAK"},
-    {"conversion backup", ConversionBackup, "Manual.txt", "Manual.bfx"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryRule, NameRules, ::testing::ValuesIn(kCases));

@@ -52,6 +52,22 @@ TEST(CheckCommand, CleanDocumentHasNoProblemInAnySpellingOfItsName) {
   }
 }
 
+// A document checked from another directory finds its text, pictures and programs beside its
+// control file, as the programs do; the problems name the files by the path that reaches them.
+TEST(CheckCommand, ADocumentElsewhereFindsTheFilesBesideIt) {
+  TempDir dir;
+  WriteDoc(dir, Doc{});
+  std::filesystem::create_directory(dir.Path() / "away");
+  std::filesystem::current_path(dir.Path() / "away");
+  EXPECT_EQ(Checked("../doc"), std::vector<std::string>{});
+  std::filesystem::remove(dir.Path() / "PIC.PCX");
+  std::filesystem::remove(dir.Path() / "TOOL.EXE");
+  EXPECT_EQ(Checked("../doc"),
+            (std::vector<std::string>{"../doc.txt:2:9: link 2: picture PIC.PCX not found",
+                                      "../doc.txt:4:5: link 3: program TOOL.EXE not found"}));
+  std::filesystem::current_path(dir.Path());
+}
+
 void Rewrite(const TempDir& dir, const std::string& name, std::string_view from,
              std::string_view to) {
   std::string bytes = dir.Read(name);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/document.hpp"
 #include "generator/cli.hpp"
 #include "generator/web_edition.hpp"
@@ -60,6 +62,18 @@ TEST_F(WebEdition, LinesLinksPicturesProgramsAndSections) {
   }
   // A 16-colour picture of 40 rows is shown in the 640 x 350 mode.
   EXPECT_EQ(PngSize(dir_.Read("out/pictures/pic.png")), std::make_pair(640, 350));
+}
+
+// Made from another directory, the edition still finds the text and the pictures beside the
+// control file.
+TEST_F(WebEdition, ADocumentElsewhereFindsItsTextAndPictures) {
+  std::filesystem::create_directory(dir_.Path() / "away");
+  std::filesystem::current_path(dir_.Path() / "away");
+  EXPECT_EQ(gen::HtmlCommand("../doc", "out"), 1);  // GONE.PCX is reported
+  std::filesystem::current_path(dir_.Path());
+  const std::string page = dir_.Read("away/out/index.html");
+  EXPECT_NE(page.find("<span id=\"L6\">In the"), std::string::npos);
+  EXPECT_EQ(PngSize(dir_.Read("away/out/pictures/pic.png")), std::make_pair(640, 350));
 }
 
 TEST_F(WebEdition, DefaultDirectoryAndRefusedControlFile) {

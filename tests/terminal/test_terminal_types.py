@@ -172,6 +172,7 @@ class TerminalTypes(unittest.TestCase):
         self.assertNotEqual(page[0].strip(), FIRST_ROW)
 
         t.send("\x1a", settle=False)
+        deadline = time.monotonic() + lexiterm.TIMEOUT
         while b"[stopped]" not in t.output:
             self.assertLess(time.monotonic(), deadline, "lxread did not stop")
             t._read_output()
