@@ -32,24 +32,31 @@ namespace scan = lexi::scan;
 constexpr std::size_t kMostLinksFollowed = 24;
 constexpr int kTextRows = 24;
 
-// A folder of this process's own, made the current directory, emptied before each run.
-void EnterEmptyFolder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path path =
-        lexi::fuzzing::InputFolder() / ("lexi-document-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    std::filesystem::current_path(path);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::current_path("/", ignored);
-      std::filesystem::remove_all(folder, ignored);
-    });
-    return path;
-  }();
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::filesystem::remove_all(entry.path());
+// A folder of this process's own, made the current directory for one run and removed after it
+// with everything the programs wrote; the directory before it comes back, where libFuzzer writes
+// its corpus and crash files.
+class EmptyFolder {
+ public:
+  EmptyFolder()
+      : previous_(std::filesystem::current_path()),
+        folder_(lexi::fuzzing::InputFolder() /
+                ("lexi-document-fuzz-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    std::filesystem::current_path(folder_);
   }
-}
+  ~EmptyFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  EmptyFolder(const EmptyFolder&) = delete;
+  EmptyFolder& operator=(const EmptyFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path folder_;
+};
 
 void WriteFile(const char* name, std::string_view bytes) {
   std::FILE* file = std::fopen(name, "wb");
@@ -110,12 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string control_bytes = "DOC.TXT\r\n" + std::string(rest.substr(0, control_size));
   const std::string_view text = rest.substr(control_size);
 
-  EnterEmptyFolder();
+  const EmptyFolder folder;
   WriteFile("DOC.LXF", control_bytes);
   WriteFile("DOC.TXT", text);
   const lexi::ControlFile control = lexi::ReadControlFile(control_bytes);
   RunReaderOn(control);
-  // The generator may have been left files by nothing but the reader, which writes none.
   RunGeneratorOn();
   return 0;
 }
