@@ -143,6 +143,17 @@ class ResizeAnywhere(unittest.TestCase):
         t.send("\x1b[5~")  # PgUp
         self.assertEqual(t.row(1), "Note 1")
 
+    def test_generator_picture(self):
+        t = self.start("lxgen", "GUIDE")
+        row, col = self.picture_link(t)  # a click follows a link in the editor too
+        page = t.cells()
+        t.click(row, col)
+        self.assertFalse(t.cursor()[2], "no picture shown")
+        self.assertNotIn("PICTURE.PCX", t.dump())
+        self.resize_and_back(t)  # while the picture is shown
+        t.send("x")
+        self.assertEqual(t.cells(), page)
+
 
 if __name__ == "__main__":
     unittest.main()
