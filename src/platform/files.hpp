@@ -112,9 +112,10 @@ class InputFile {
 // that is a symbolic link is written where the link points. Failures throw FileError.
 // Destroying an uncommitted file removes the temporary file.
 //
-// Two cases are written in place instead (truncated, written, flushed at Commit(), the data held
-// in memory until then): a file with several hard links, which a rename would split from its other
-// names, and a writable file in a folder the writer may not change.
+// Two cases are written in place instead (the data held in memory until Commit(), which overwrites
+// the file from its start, cuts it to length and flushes it; a failure on the way puts the old
+// bytes back before it is reported): a file with several hard links, which a rename would split
+// from its other names, and a writable file in a folder the writer may not change.
 //
 // Temporary files that a killed program left in the target's folder (".lexi-save-" and six
 // characters, untouched for over a minute) are removed when a new one is made there.
