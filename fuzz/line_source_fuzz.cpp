@@ -2,19 +2,19 @@
 // index and the line window, and checks them against a plain reading of the same bytes: lines are
 // exactly the text before each CR LF (stopping at a Ctrl+Z that starts a 4096-byte block, when
 // asked), the index gives every line's start, and a window filled anywhere holds the lines it says
-// it holds.
-#include <unistd.h>
-
+// it holds. The first input byte picks the line-end scan (each one this processor has), so the
+// vector scans and the portable one are all fuzzed, and the chunks of the line-by-line reading
+// (one to four blocks, on one or two threads); the rest is the text.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/line_ends.hpp"
 #include "common/line_source.hpp"
 #include "common/text_indexing.hpp"
+#include "input_file.hpp"
 
 namespace {
 
@@ -51,25 +51,19 @@ std::string Fitted(std::string_view text, bool fixed_width) {
   return slot;
 }
 
-const std::string& FilePath() {
-  static const std::string path = (std::filesystem::temp_directory_path() /
-                                   ("lexi-line-source-fuzz-" + std::to_string(getpid())))
-                                      .string();
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  {
-    std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  if (size == 0) return 0;
+  static const std::vector<lexi::LineEndScan> scans = lexi::AvailableLineEndScans();
+  lexi::UseLineEndScan(scans[data[0] % scans.size()]);
+  const lexi::ReadingPlan plan{1 + (data[0] >> 2) % 4u, 1 + (data[0] >> 4) % 2u};
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const lexi::fuzzing::InputFile text("lexi-line-source-fuzz", bytes);
   for (const bool stop_at_ctrl_z : {false, true}) {
     const std::vector<Line> expected = PlainLines(bytes, stop_at_ctrl_z);
-    lexi::files::InputFile file(FilePath());
-    lexi::BlockLineReader reader(file, stop_at_ctrl_z);
+    lexi::files::InputFile file(text.Path());
+    lexi::BlockLineReader reader(file, stop_at_ctrl_z, plan);
     lexi::LineIndex index;
     std::string_view line;
     std::size_t count = 0;

@@ -3,6 +3,7 @@
 // the 64-byte steps). Only the few set bits that remain are visited one by one.
 #include "common/line_ends.hpp"
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -213,9 +214,13 @@ __attribute__((target("avx2"))) std::size_t FindAvx2Counting(const char* bytes, 
 
 #endif
 
-LineEndScan BestScan() {
+// The scan in use: the fastest unless one was chosen (kept as its number plus one, 0 for none).
+std::atomic<int> chosen_scan{0};
+
+LineEndScan ScanInUse() {
   static const LineEndScan best = AvailableLineEndScans().front();
-  return best;
+  const int chosen = chosen_scan.load(std::memory_order_relaxed);
+  return chosen == 0 ? best : static_cast<LineEndScan>(chosen - 1);
 }
 
 }  // namespace
@@ -228,6 +233,10 @@ std::vector<LineEndScan> AvailableLineEndScans() {
 #endif
   scans.push_back(LineEndScan::kPortable);
   return scans;
+}
+
+void UseLineEndScan(std::optional<LineEndScan> scan) {
+  chosen_scan.store(scan ? static_cast<int>(*scan) + 1 : 0, std::memory_order_relaxed);
 }
 
 std::size_t FindLineEnds(LineEndScan scan, const char* bytes, std::size_t size, char before,
@@ -258,7 +267,7 @@ std::size_t CountControlBytes(LineEndScan scan, const char* bytes, std::size_t s
 }
 
 std::size_t CountControlBytes(const char* bytes, std::size_t size) {
-  return CountControlBytes(BestScan(), bytes, size);
+  return CountControlBytes(ScanInUse(), bytes, size);
 }
 
 void LineEnds::Find(const char* bytes, std::size_t size, char before, std::uint32_t base) {
@@ -266,13 +275,13 @@ void LineEnds::Find(const char* bytes, std::size_t size, char before, std::uint3
     capacity_ = MaxLineEnds(size);
     at_ = std::make_unique_for_overwrite<std::uint32_t[]>(capacity_);
   }
-  count_ = FindLineEnds(BestScan(), bytes, size, before, base, at_.get());
+  count_ = FindLineEnds(ScanInUse(), bytes, size, before, base, at_.get());
 }
 
 void LineEnds::FindCountingControls(const char* bytes, std::size_t size, char before,
                                     std::uint32_t base, std::size_t& controls) {
 #if defined(__x86_64__)
-  if (BestScan() == LineEndScan::kAvx2) {
+  if (ScanInUse() == LineEndScan::kAvx2) {
     if (capacity_ < MaxLineEnds(size)) {
       capacity_ = MaxLineEnds(size);
       at_ = std::make_unique_for_overwrite<std::uint32_t[]>(capacity_);

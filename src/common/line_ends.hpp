@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lexi {
@@ -13,6 +14,10 @@ namespace lexi {
 // The ways of scanning this machine offers, fastest first; the first one is used.
 enum class LineEndScan { kAvx2, kSse2, kPortable };
 std::vector<LineEndScan> AvailableLineEndScans();
+
+// Makes every later LineEnds::Find use this scan, one of the available ones, instead of the
+// fastest (std::nullopt goes back to the fastest). Tests and fuzzing reach each scan this way.
+void UseLineEndScan(std::optional<LineEndScan> scan);
 
 // Writes base + i (modulo 2^32) for every i < size where bytes[i] is a line feed whose byte
 // before is a CR (the byte before bytes[0] is `before`), in increasing order, and returns how

@@ -369,9 +369,19 @@ int FindInUtf8Line(std::string_view line, std::string_view pattern, int cols) {
   }
   std::vector<std::size_t> origins;
   const std::string folded = Utf8CaseFold(line, &origins);
-  const std::size_t at = folded.find(pattern);
-  if (at == std::string::npos) return 0;
-  return Utf8ColumnOfByte(line, origins[at]);
+  // The folding decomposes letters, so a match must begin and end between whole characters of the
+  // line: "cafe" is not in "café", whose "é" folds to "e" and a combining accent.
+  auto whole_character_starts_at = [&](std::size_t pos) {
+    if (pos == 0 || pos >= folded.size()) return true;
+    return origins[pos] != origins[pos - 1] && CellWidth(DecodeUtf8(folded, pos).ch) != 0;
+  };
+  for (std::size_t at = folded.find(pattern); at != std::string::npos;
+       at = folded.find(pattern, at + 1)) {
+    if (whole_character_starts_at(at) && whole_character_starts_at(at + pattern.size())) {
+      return Utf8ColumnOfByte(line, origins[at]);
+    }
+  }
+  return 0;
 }
 
 }  // namespace lexi

@@ -131,8 +131,8 @@ RgbImage PcxLibrary::PcxDrawTrueColour() {
     return image;
   }
   FirstRead();
-  const int width = std::min(header_.xmax - header_.xmin + 1, kTrueColourMaxSide);
-  const int height = std::min(header_.ymax - header_.ymin + 1, kTrueColourMaxSide);
+  const int width = std::min(header_.xmax - header_.xmin + 1, true_colour_max_side_);
+  const int height = std::min(header_.ymax - header_.ymin + 1, true_colour_max_side_);
   image.width = width;
   image.height = height;
   image.fills_monitor = false;

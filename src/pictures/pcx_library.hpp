@@ -58,10 +58,13 @@ class PcxLibrary {
   void PcxDrawPlanar(int page);
   void PcxDraw256(int page);
   // Decodes an open picture of 8 bits in 3 or 4 planes straight into red, green and blue, at
-  // its own size (clipped to kTrueColourMaxSide a side), then closes the file. Rows the image
-  // data does not reach stay black.
+  // its own size (clipped to the largest side, kTrueColourMaxSide unless set), then closes the
+  // file. Rows the image data does not reach stay black.
   RgbImage PcxDrawTrueColour();
   static constexpr int kTrueColourMaxSide = 4096;
+  // A smaller largest side: a fuzzer decoding thousands of pictures a second needs no 48 MB
+  // image for a header that asks for one.
+  void SetTrueColourMaxSide(int side) { true_colour_max_side_ = side; }
 
   void SetPaletteRegister(int index, int value) { display_.SetPaletteRegister(index, value); }
   void SetColourRegister(int index, int red, int green, int blue) {
@@ -92,6 +95,7 @@ class PcxLibrary {
   void FinishPlanar();
 
   VgaDisplay& display_;
+  int true_colour_max_side_ = kTrueColourMaxSide;
   files::InputFile file_;
   std::array<std::uint8_t, kBufferSize> read_buffer_{};
   std::int16_t BytesLeft = 0;

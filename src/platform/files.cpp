@@ -4,11 +4,14 @@
 // beside the target that replaces it only once it is complete and on the disk.
 #include "platform/files.hpp"
 
+#include "platform/file_calls.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -102,7 +105,7 @@ mode_t NewFileMode() {
 
 void WriteAll(int fd, std::string_view bytes, const std::string& name) {
   while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    ssize_t written = Calls().write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       Fail(errno, name, "cannot write");
@@ -175,15 +178,15 @@ bool LinkAs(const std::string& from, const std::string& to) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     // mkostemp finds a free name of the pattern; the link takes it over at once.
     std::string temp = directory + std::string(kTempPrefix) + "XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const int fd = Calls().mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    ::close(fd);
+    Calls().close(fd);
     ::unlink(temp.c_str());
     if (::link(from.c_str(), temp.c_str()) != 0) {
       if (errno == EEXIST) continue;  // taken in between
       return false;
     }
-    if (::rename(temp.c_str(), to.c_str()) != 0) {
+    if (Calls().rename(temp.c_str(), to.c_str()) != 0) {
       const int err = errno;
       ::unlink(temp.c_str());
       Fail(err, to, "cannot write");
@@ -215,16 +218,16 @@ enum class Rewrite {
 // when the backup is a second name of the file: a name that does not count as one of its own.
 bool KeepOldFile(const std::string& target, const std::string& name, const std::string& backup,
                  Rewrite rewrite) {
-  const int old = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  const int old = Calls().open(target.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (old < 0) {
     if (errno == ENOENT) return false;  // a new file: nothing to keep
     Fail(errno, name, "cannot read");
   }
   struct stat info;
-  const bool regular = ::fstat(old, &info) == 0 && S_ISREG(info.st_mode);
+  const bool regular = Calls().fstat(old, &info) == 0 && S_ISREG(info.st_mode);
   const bool synced = regular && ::fdatasync(old) == 0;
   const int err = errno;
-  ::close(old);
+  Calls().close(old);
   if (!regular) return false;
   if (!synced && err != EROFS && err != EINVAL) Fail(err, name, "cannot read");
   const std::string backup_target = WriteTarget(backup);
@@ -249,7 +252,40 @@ bool KeepOldFile(const std::string& target, const std::string& name, const std::
   return false;
 }
 
+// The temporary files of the writes under way, where a signal handler can reach them: a name is
+// written into a free slot before the slot is marked used, and the mark is taken away before the
+// name changes, so a handler sees only whole names.
+constexpr std::size_t kUnfinishedSlots = 8;
+struct UnfinishedSlot {
+  std::atomic<bool> used{false};
+  char name[PATH_MAX];
+};
+UnfinishedSlot g_unfinished[kUnfinishedSlots];
+
+int NoteUnfinished(const std::string& name) {
+  if (name.size() >= PATH_MAX) return -1;
+  for (std::size_t i = 0; i < kUnfinishedSlots; ++i) {
+    UnfinishedSlot& slot = g_unfinished[i];
+    if (slot.used.load()) continue;
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
+    slot.used.store(true);
+    return static_cast<int>(i);
+  }
+  return -1;  // more writes at once than slots: that one's file stays until the next save
+}
+
+void ForgetUnfinished(int& slot) {
+  if (slot >= 0) g_unfinished[slot].used.store(false);
+  slot = -1;
+}
+
 }  // namespace
+
+void RemoveUnfinishedFiles() noexcept {
+  for (UnfinishedSlot& slot : g_unfinished) {
+    if (slot.used.load()) ::unlink(slot.name);
+  }
+}
 
 int ErrorCodeFromErrno(int err) {
   switch (err) {
@@ -363,11 +399,11 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
 void InputFile::Open(const std::string& name) {
   Close();
   std::string path = Resolve(name);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = Calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) Fail(errno, name, "cannot open");
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
+  if (Calls().fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    Calls().close(fd);
     Fail(EISDIR, name, "cannot open");
   }
   fd_ = fd;
@@ -376,7 +412,7 @@ void InputFile::Open(const std::string& name) {
 }
 
 void InputFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Calls().close(fd_);
   fd_ = -1;
   position_ = 0;
 }
@@ -384,7 +420,7 @@ void InputFile::Close() {
 std::size_t InputFile::Read(void* buffer, std::size_t size) {
   if (fd_ < 0) Fail(EBADF, name_, "cannot read");
   while (true) {
-    ssize_t got = ::read(fd_, buffer, size);
+    ssize_t got = Calls().read(fd_, buffer, size);
     if (got >= 0) {
       position_ += got;
       return static_cast<std::size_t>(got);
@@ -398,8 +434,8 @@ std::size_t InputFile::ReadAt(std::int64_t position, void* buffer, std::size_t s
   auto* into = static_cast<char*>(buffer);
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::pread(fd_, into + got, size - got,
-                              static_cast<off_t>(position) + static_cast<off_t>(got));
+    const ssize_t n = Calls().pread(fd_, into + got, size - got,
+                                    static_cast<off_t>(position) + static_cast<off_t>(got));
     if (n == 0) break;
     if (n > 0) {
       got += static_cast<std::size_t>(n);
@@ -426,8 +462,17 @@ void InputFile::Seek(std::int64_t position) {
 
 std::int64_t InputFile::Size() const {
   struct stat info;
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0) Fail(fd_ < 0 ? EBADF : errno, name_, "cannot measure");
+  if (fd_ < 0 || Calls().fstat(fd_, &info) != 0)
+    Fail(fd_ < 0 ? EBADF : errno, name_, "cannot measure");
   return info.st_size;
+}
+
+FileStamp InputFile::Stamp() const {
+  struct stat info;
+  if (fd_ < 0 || Calls().fstat(fd_, &info) != 0)
+    Fail(fd_ < 0 ? EBADF : errno, name_, "cannot measure");
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          info.st_size, std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 // --- OutputFile
@@ -469,10 +514,11 @@ void OutputFile::Create(const std::string& name, const std::string& backup) {
   int fd = -1;
   if (!exists || info.st_nlink <= 1) {
     std::string pattern = directory + std::string(kTempPrefix) + "XXXXXX";
-    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    fd = Calls().mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0) {
       fd_ = fd;
       temp_name_ = pattern;
+      unfinished_slot_ = NoteUnfinished(temp_name_);
       return;
     }
     // No temporary file beside it because the writer may not change the folder: an existing file
@@ -480,7 +526,9 @@ void OutputFile::Create(const std::string& name, const std::string& backup) {
     // fails here, before the old file is touched.
     if (!exists || (errno != EACCES && errno != EPERM)) Fail(errno, name, "cannot write");
   }
-  fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  // Read access too, so that a failed write can put the old bytes back.
+  fd = Calls().open(target.c_str(), O_RDWR | O_CLOEXEC, 0);
+  if (fd < 0 && errno == EACCES) fd = Calls().open(target.c_str(), O_WRONLY | O_CLOEXEC, 0);
   if (fd < 0) Fail(errno, name, "cannot write");
   fd_ = fd;
   in_place_ = true;
@@ -546,30 +594,80 @@ void OutputFile::ApplyIdentity() {
   if (::fchmod(fd_, mode_) != 0) Fail(errno, name_, "cannot write");
 }
 
+// The new bytes overwrite the old ones from the start and the file is then cut to their length.
+// Room for them is taken first, so a full disk mostly fails before anything changed; any failure
+// after the first byte was written puts the old bytes back before it is reported.
 void OutputFile::CommitInPlace() {
   if (!backup_.empty()) MakeBackup();
-  if (::ftruncate(fd_, 0) != 0) Fail(errno, name_, "cannot write");
-  FlushBuffer();
-  // The file keeps its own identity; only a backup copy may be asked for another mode. Only the
-  // owner may change it, and a writer who is not has nothing to change.
-  struct stat info;
-  if (have_identity_ && ::fstat(fd_, &info) == 0 && (info.st_mode & 07777) != mode_ &&
-      ::fchmod(fd_, mode_) != 0) {
-    Fail(errno, name_, "cannot write");
+  std::string old;
+  const bool have_old = ReadBack(old);
+  bool touched = false;
+  try {
+    const auto new_size = static_cast<off_t>(buffer_.size());
+    if (new_size > 0 && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, new_size) != 0 &&
+        errno == ENOSPC) {
+      Fail(errno, name_, "cannot write");
+    }
+    if (::lseek(fd_, 0, SEEK_SET) != 0) Fail(errno, name_, "cannot write");
+    touched = true;
+    FlushBuffer();
+    if (Calls().ftruncate(fd_, new_size) != 0) Fail(errno, name_, "cannot write");
+    // The file keeps its own identity; only a backup copy may be asked for another mode. Only the
+    // owner may change it, and a writer who is not has nothing to change.
+    struct stat info;
+    if (have_identity_ && Calls().fstat(fd_, &info) == 0 && (info.st_mode & 07777) != mode_ &&
+        ::fchmod(fd_, mode_) != 0) {
+      Fail(errno, name_, "cannot write");
+    }
+    if (Calls().fsync(fd_) != 0) Fail(errno, name_, "cannot write");
+  } catch (const FileError&) {
+    if (touched && have_old) PutBack(old);
+    throw;
   }
-  if (::fsync(fd_) != 0) Fail(errno, name_, "cannot write");
-  int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) Fail(errno, name_, "cannot write");
+  // Once the bytes are on the disk a failing close has nothing left to lose.
+  Calls().close(std::exchange(fd_, -1));
+}
+
+// The target's present bytes, when the file may be read.
+bool OutputFile::ReadBack(std::string& old) const {
+  struct stat info;
+  if (Calls().fstat(fd_, &info) != 0) return false;
+  old.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t got = 0;
+  while (got < old.size()) {
+    const ssize_t n =
+        Calls().pread(fd_, old.data() + got, old.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes the old bytes back after a failed write in place, as well as the disk lets it.
+void OutputFile::PutBack(std::string_view old) const {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) return;
+  while (!old.empty()) {
+    const ssize_t written = Calls().write(fd_, old.data(), old.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    old.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (Calls().ftruncate(fd_, static_cast<off_t>(::lseek(fd_, 0, SEEK_CUR))) == 0) {
+    Calls().fsync(fd_);
+  }
 }
 
 void OutputFile::CommitByRename() {
   FlushBuffer();
   ApplyIdentity();
-  if (::fsync(fd_) != 0) Fail(errno, name_, "cannot write");
+  if (Calls().fsync(fd_) != 0) Fail(errno, name_, "cannot write");
   int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) Fail(errno, name_, "cannot write");
+  if (Calls().close(fd) != 0) Fail(errno, name_, "cannot write");
   if (!backup_.empty()) MakeBackup();
-  if (::rename(temp_name_.c_str(), target_.c_str()) != 0) Fail(errno, name_, "cannot write");
+  // Once renamed, the name is the target's: a signal handler must not remove it any more.
+  ForgetUnfinished(unfinished_slot_);
+  if (Calls().rename(temp_name_.c_str(), target_.c_str()) != 0) Fail(errno, name_, "cannot write");
   temp_name_.clear();
   // The rename itself is on the disk once the directory is.
   SyncDirectoryOf(target_);
@@ -591,8 +689,9 @@ void OutputFile::Commit() {
 }
 
 void OutputFile::Abandon() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Calls().close(fd_);
   fd_ = -1;
+  ForgetUnfinished(unfinished_slot_);
   if (!temp_name_.empty()) ::unlink(temp_name_.c_str());
   temp_name_.clear();
   buffer_.clear();
@@ -621,7 +720,8 @@ void Remove(const std::string& name) {
 
 void Rename(const std::string& from, const std::string& to) {
   std::string source = Resolve(from);
-  if (::rename(source.c_str(), WriteTarget(to).c_str()) != 0) Fail(errno, from, "cannot rename");
+  if (Calls().rename(source.c_str(), WriteTarget(to).c_str()) != 0)
+    Fail(errno, from, "cannot rename");
 }
 
 void Copy(const std::string& from, const std::string& to) {

@@ -62,6 +62,15 @@ std::optional<std::int64_t> ModifiedTime(const std::string& name);
 // case-blind, in directory order; hidden files (a leading ".") and directories are left out.
 std::vector<std::string> List(std::string_view pattern);
 
+// What tells one version of a file from another: which file it is, its size and its last change.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds since the epoch
+  bool operator==(const FileStamp&) const = default;
+};
+
 // A file open for reading raw bytes. Open failures throw FileError; reads return what they got.
 class InputFile {
  public:
@@ -86,6 +95,8 @@ class InputFile {
   void Seek(std::int64_t position);  // from the start of the file
   std::int64_t Position() const { return position_; }
   std::int64_t Size() const;
+  // The open file as it is now (a file cut short since it was opened shows its new size).
+  FileStamp Stamp() const;
   const std::string& Name() const { return name_; }
 
  private:
@@ -101,9 +112,10 @@ class InputFile {
 // that is a symbolic link is written where the link points. Failures throw FileError.
 // Destroying an uncommitted file removes the temporary file.
 //
-// Two cases are written in place instead (truncated, written, flushed at Commit(), the data held
-// in memory until then): a file with several hard links, which a rename would split from its other
-// names, and a writable file in a folder the writer may not change.
+// Two cases are written in place instead (the data held in memory until Commit(), which overwrites
+// the file from its start, cuts it to length and flushes it; a failure on the way puts the old
+// bytes back before it is reported): a file with several hard links, which a rename would split
+// from its other names, and a writable file in a folder the writer may not change.
 //
 // Temporary files that a killed program left in the target's folder (".lexi-save-" and six
 // characters, untouched for over a minute) are removed when a new one is made there.
@@ -137,6 +149,8 @@ class OutputFile {
   void FlushBuffer();
   void WriteOut(std::string_view bytes);
   void CommitInPlace();
+  bool ReadBack(std::string& old) const;
+  void PutBack(std::string_view old) const;
   void CommitByRename();
   void ApplyIdentity();
   void MakeBackup();
@@ -151,10 +165,16 @@ class OutputFile {
   std::string target_;     // the file replaced at Commit() (the case-blind match, links followed)
   std::string temp_name_;  // a hidden file in the target's directory
   std::string backup_;     // where Commit() keeps the replaced file, "" for nowhere
+  int unfinished_slot_ = -1;  // where temp_name_ is noted for RemoveUnfinishedFiles()
   std::string buffer_;
   std::int64_t written_ = 0;        // bytes written to fd_
   std::int64_t flush_started_ = 0;  // bytes the disk has been told to start on
 };
+
+// Removes the temporary files of the writes under way (OutputFiles not yet committed or
+// abandoned). Async-signal-safe: for a signal that ends the program at once, which leaves no
+// time for the writes to be abandoned.
+void RemoveUnfinishedFiles() noexcept;
 
 // Whole-file helpers; failures throw FileError.
 std::string ReadWholeFile(const std::string& name);

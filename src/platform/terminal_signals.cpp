@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.hpp"
+
 namespace lexi::terminal_signals {
 
 namespace {
@@ -39,8 +41,10 @@ void WriteAll(int fd, const char* data, std::size_t length) {
   }
 }
 
-// Async-signal-safe: write() and tcsetattr() only.
+// Async-signal-safe: unlink(), write() and tcsetattr() only. Files being saved are left as they
+// were; their unfinished temporary copies go.
 void EmergencyRestore() {
+  files::RemoveUnfinishedFiles();
   WriteAll(STDOUT_FILENO, g_reset, g_reset_length);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_modes);
 }

@@ -1,8 +1,9 @@
 // Signals while the terminal is in program mode. A termination signal (SIGTERM, SIGHUP, SIGINT)
 // is noted and wakes the input wait; the backend then ends the program through the normal path,
 // which restores the terminal and lets files being written clean up. A second termination signal
-// and the fatal signals (a crash) cannot wait for that: they write the prepared reset sequence
-// and the saved tty modes straight to the terminal and die of the signal. A stop from outside
+// and the fatal signals (a crash) cannot wait for that: they remove the temporary files of saves
+// under way, write the prepared reset sequence and the saved tty modes straight to the terminal
+// and die of the signal. A stop from outside
 // (SIGTSTP) is noted the same way, so that the backend gives the terminal back before stopping.
 #pragma once
 

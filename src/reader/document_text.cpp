@@ -12,10 +12,11 @@ void ReadTextFile(Document& doc) {
   doc.Window.SetRange(1, window_last);
   doc.EndTextLine = 0;
   doc.Index.Clear();
+  doc.TextStamp = file.Stamp();
   // Every line up to LineCount is indexed. Room is made at once for the announced lines, but not
   // for more than a text of this size is likely to hold (a damaged control file may announce any
   // count); the index grows past that when it must.
-  const std::int64_t likely_lines = file.Size() / 32 + 1;
+  const std::int64_t likely_lines = doc.TextStamp.size / 32 + 1;
   doc.Index.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(doc.LineCount, likely_lines)));
 
   const TextSurvey survey = IndexText(file, true, kEndTextMarker, doc.LineCount, doc.Index);
@@ -26,14 +27,50 @@ void ReadTextFile(Document& doc) {
   doc.Window.Fill(file, doc.Index, true);
 }
 
-void RefillWindow(Document& doc, std::int32_t top_offset) {
-  doc.Window.CentreOn(top_offset, doc.LineCount);
+bool StillAsLoaded(const Document& doc, const files::InputFile& file) {
+  try {
+    return file.Stamp() == doc.TextStamp;
+  } catch (const files::FileError&) {
+    return false;
+  }
+}
+
+std::optional<files::InputFile> OpenLoadedText(const Document& doc) {
   try {
     files::InputFile file(doc.TextFilePath);
-    doc.Window.Fill(file, doc.Index, true);
+    if (StillAsLoaded(doc, file)) return file;
   } catch (const files::FileError&) {
-    // The file went away after loading: the slots keep what they held.
   }
+  return std::nullopt;
+}
+
+std::string TextChangedMessage(const Document& doc) {
+  return "File " + doc.TextFileName + " has changed or gone. ";
+}
+
+bool RefillWindow(Document& doc, std::int32_t top_offset) {
+  doc.Window.CentreOn(top_offset, doc.LineCount);
+  doc.Window.EmptySlots();
+  std::optional<files::InputFile> file = OpenLoadedText(doc);
+  if (!file) return false;
+  try {
+    doc.Window.Fill(*file, doc.Index, true);
+  } catch (const files::FileError&) {
+    doc.Window.EmptySlots();
+    return false;
+  }
+  // Cut short while the lines were read: what was read may be part of other text.
+  if (!StillAsLoaded(doc, *file)) {
+    doc.Window.EmptySlots();
+    return false;
+  }
+  return true;
+}
+
+void ReportTextChanged(ReaderState& state) {
+  state.platform.Bell();
+  state.console.WaitForSpace(TextChangedMessage(state.doc));
+  if (state.MousePresent) state.platform.MouseShow();
 }
 
 }  // namespace lexi::reader

@@ -1,9 +1,15 @@
 // The document's text in memory: reading the text file once when a document is loaded (counting
 // every line, finding the end-of-text marker, indexing where the lines start and keeping the first
 // lines), and refilling the window of lines around the page later.
+//
+// Every later read checks that the text file is still the one that was loaded: the index says
+// where its lines start, and in a file edited, cut short or replaced since, those places hold
+// other text. A changed or vanished text file is said so, and no line is read from it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "reader/reader_state.hpp"
 
@@ -14,13 +20,18 @@ namespace lexi::reader {
 // be opened or read.
 void ReadTextFile(Document& doc);
 
-// Fills the window with the lines around a page whose top is top_offset, reading only those lines.
-// Read failures leave the slots as they were.
-void RefillWindow(Document& doc, std::int32_t top_offset);
+// The text file opened again, when it is still as loaded; nothing when it has gone or changed.
+std::optional<files::InputFile> OpenLoadedText(const Document& doc);
+// Whether the open text file is still as loaded (it may be cut short while it is read).
+bool StillAsLoaded(const Document& doc, const files::InputFile& file);
+// "File GUIDE.TXT has changed or gone. ", to be followed by the prompt to go on.
+std::string TextChangedMessage(const Document& doc);
 
-// The window around the current page.
-inline void ReloadLineWindow(ReaderState& state) {
-  RefillWindow(state.doc, state.view.TopOffset);
-}
+// Fills the window with the lines around a page whose top is top_offset, reading only those lines.
+// False when the text file has gone, changed or cannot be read: the slots are then blank.
+bool RefillWindow(Document& doc, std::int32_t top_offset);
+
+// Says that the text file has changed or gone and waits for the space bar.
+void ReportTextChanged(ReaderState& state);
 
 }  // namespace lexi::reader

@@ -41,7 +41,12 @@ Entry RedrawScreen(ReaderState& state) {
 }
 
 Entry DrawRows(ReaderState& state) {
-  if (RowsLeaveWindow(state.view, state.doc.Window, state.doc.LineCount)) ReloadLineWindow(state);
+  if (RowsLeaveWindow(state.view, state.doc.Window, state.doc.LineCount) &&
+      !RefillWindow(state.doc, state.view.TopOffset)) {
+    // The page shows blank lines rather than text from somewhere else.
+    ReportTextChanged(state);
+    StartRedraw(state.console, state.view);
+  }
   DrawPendingRows(state.console, state.view, PageTextOf(state), kReaderCommandLine,
                   [&state](int row, std::int32_t line) {
                     DrawTextRow(state.console, row, line, LineText(state, line), state.doc.Links,

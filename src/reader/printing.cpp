@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+
+#include "reader/document_text.hpp"
 
 namespace lexi::reader {
 
@@ -83,28 +86,32 @@ bool PrintLines(ReaderState& state, Printout& out, bool paginate, LineSource nex
   return true;
 }
 
-void PrintDocumentLines(ReaderState& state, Printout& out, bool paginate) {
+// Prints the document's lines; false when the text file changed, went or failed on the way, so
+// that the printout lacks lines.
+bool PrintDocumentLines(ReaderState& state, Printout& out, bool paginate,
+                        std::optional<files::InputFile>& file) {
   out.EmptyLines(2);
-  if (state.doc.LineCount <= kWindowLines) {
+  if (!file) {
     PrintLines(state, out, paginate, [&](std::int32_t i) { return LineText(state, i); });
-    return;
+    return true;
   }
   // A longer document is printed from the file, each line at its full length; lines the file
   // lacks print empty.
-  files::InputFile file;
-  std::unique_ptr<BlockLineReader> reader;
-  try {
-    file.Open(state.doc.TextFilePath);
-    reader = std::make_unique<BlockLineReader>(file, true);
-  } catch (const files::FileError&) {
-  }
+  std::unique_ptr<BlockLineReader> reader = std::make_unique<BlockLineReader>(*file, true);
   const bool utf8 = state.doc.Encoding == TextEncoding::kUtf8;
+  bool whole = true;
   PrintLines(state, out, paginate, [&](std::int32_t i) {
     std::string_view line;
-    if (reader && !reader->Next(line)) reader.reset();
+    try {
+      if (reader && !reader->Next(line)) reader.reset();
+    } catch (const files::FileError&) {
+      reader.reset();
+      whole = false;
+    }
     if (!reader) return std::string_view();
     return utf8 && i == 1 ? WithoutByteOrderMark(line) : line;
   });
+  return whole && StillAsLoaded(state.doc, *file);
 }
 
 void ReportPrinterFailure(ReaderState& state, const PlatformError& error) {
@@ -123,15 +130,27 @@ Entry PrintDocument(ReaderState& state) {
   console.PrintCentered("Press space bar when ready, <Esc> to abort.");
   const bool paginate = Paginate(state);
   if (!ReadyToPrint(state)) return Entry::kShowPage;
+  // A longer document is printed from its text file, which must still be the one loaded.
+  std::optional<files::InputFile> file;
+  if (state.doc.LineCount > kWindowLines) {
+    file = OpenLoadedText(state.doc);
+    if (!file) {
+      ReportTextChanged(state);
+      return Entry::kShowPage;
+    }
+  }
+  bool whole = true;
   try {
     std::unique_ptr<PrinterSink> printer = state.platform.OpenPrinter();
     Printout out(*printer);
-    PrintDocumentLines(state, out, paginate);
+    whole = PrintDocumentLines(state, out, paginate, file);
     out.Flush();
     printer->Close();
   } catch (const PlatformError& error) {
     ReportPrinterFailure(state, error);
+    return Entry::kShowPage;
   }
+  if (!whole) ReportTextChanged(state);
   return Entry::kShowPage;
 }
 

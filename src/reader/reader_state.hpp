@@ -14,6 +14,7 @@
 #include "common/line_source.hpp"
 #include "common/page.hpp"
 #include "common/search_prompt.hpp"
+#include "platform/files.hpp"
 #include "platform/platform.hpp"
 
 namespace lexi::reader {
@@ -40,6 +41,7 @@ struct Document {
   std::string DocumentFolder;  // where the control file lies, for the files the document names
   std::string TextFileName;    // as the control file names it
   std::string TextFilePath;    // where it was found, which every read of the text uses
+  files::FileStamp TextStamp;  // the text file as it was read: a later read finds it the same
   std::int32_t LineCount = 0;
   LinkTable Links;
   std::int32_t EndTextLine = 0;  // the first exact end-of-text marker, 0 when there is none

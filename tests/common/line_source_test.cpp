@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/line_ends.hpp"
 #include "support/temp_dir.hpp"
 
 namespace lexi {
@@ -144,6 +145,27 @@ TEST(BlockLineReader, LargeTextsReadAheadWithTheSameResult) {
   const auto lines = CutAll(stopped, true);
   EXPECT_EQ(lines, CutPlainly(stopped));
   EXPECT_LT(lines.back().start, static_cast<std::int64_t>(kBlockSize * 1700));
+}
+
+// Each line-end scan, forced in turn, reads the same lines: CR and LF split across the 64-byte
+// steps of the vector scans, the blocks and the chunks, lone CRs and LFs beside them.
+TEST(BlockLineReader, EveryLineEndScanCutsTheSameLines) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 5 * kBlockSize; ++i) {
+    bytes += std::string(static_cast<std::size_t>(i % 67), static_cast<char>('a' + i % 26));
+    bytes += i % 5 == 0 ? "\n\r\r\n" : i % 3 == 0 ? "\r" : "\r\n";
+  }
+  for (const std::size_t cut : {std::size_t{63}, kBlockSize - 1, 2 * kBlockSize - 1}) {
+    bytes[cut] = '\r';
+    bytes[cut + 1] = '\n';
+  }
+  const std::vector<CutLine> expected = CutPlainly(bytes);
+  for (const LineEndScan scan : AvailableLineEndScans()) {
+    SCOPED_TRACE(static_cast<int>(scan));
+    UseLineEndScan(scan);
+    EXPECT_EQ(CutAll(bytes, true), expected);
+  }
+  UseLineEndScan(std::nullopt);
 }
 
 TEST(LineWindow, CentreOnKeepsTheWindowInsideTheDocument) {

@@ -143,6 +143,10 @@ TEST(TextEncoding, Utf8SearchIsCaseBlindForEveryLetter) {
       {"e\xCC\x81t\xC3\xA9", "l'\xC3\xA9t\xC3\xA9", 3},  // however the accent is written
       {"\xC3\x89", "plain ascii line", 0},
       {"nope", "le caf\xC3\xA9", 0},
+      // Case-blind, not accent-blind: a match ends between whole characters.
+      {"cafe", "le caf\xC3\xA9", 0},
+      {"cafe", "le cafe\xCC\x81 ou cafe", 12},
+      {"caf", "le caf\xC3\xA9", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_faults.hpp"
 #include "support/privileges.hpp"
 #include "support/temp_dir.hpp"
 
@@ -503,6 +504,146 @@ TEST(FileHelpers, RemoveRenameAndCopy) {
   } catch (const FileError& e) {
     EXPECT_EQ(e.Code(), error::kFileNotFound);
   }
+}
+
+}  // namespace
+}  // namespace lexi::files
+
+namespace lexi::files {
+namespace {
+
+using testing::FileCall;
+using testing::FileFaults;
+using testing::TempDir;
+
+// Every call a save makes, failed in turn: each failure leaves the old file whole and no temporary
+// file behind, and is reported with its error number; a save that goes through has the new bytes.
+// Both ways of writing are swept: by a temporary file and rename, and in place (no temporary file
+// may be made in the folder).
+TEST(OutputFileFaults, EveryFailingCallLeavesTheOldFileAndIsReported) {
+  const std::string old_bytes(70000, 'o');  // more than one write chunk either way
+  const std::string new_bytes = std::string(90000, 'n');
+  for (const bool in_place : {false, true}) {
+    for (const FileCall call : {FileCall::kWrite, FileCall::kFsync, FileCall::kClose,
+                                FileCall::kRename, FileCall::kFtruncate, FileCall::kFstat}) {
+      for (int nth = 0;; ++nth) {
+        SCOPED_TRACE(std::string(in_place ? "in place, " : "by rename, ") +
+                     testing::FileCallName(call) + " #" + std::to_string(nth));
+        TempDir dir;
+        dir.Write("DOC.LXF", old_bytes);
+        FileFaults faults;
+        if (in_place) faults.Fail(FileCall::kMkostemp, EACCES);
+        faults.Fail(call, ENOSPC, nth);
+        int code = 0;
+        try {
+          WriteWholeFile("doc.lxf", new_bytes);
+        } catch (const FileError& e) {
+          code = e.Code();
+        }
+        const bool struck = faults.AllStruck();
+        if (!struck) {
+          EXPECT_EQ(code, 0);
+          EXPECT_EQ(dir.Read("DOC.LXF"), new_bytes);
+          break;  // no nth call of this kind: every one has been tried
+        }
+        EXPECT_EQ(AllEntries(), std::vector<std::string>{"DOC.LXF"});
+        if (code != 0) {
+          EXPECT_EQ(code, error::kDiskFull);
+          EXPECT_EQ(dir.Read("DOC.LXF"), old_bytes);
+        } else {
+          // Only a close after the bytes are on the disk, or a look at the file's size and mode,
+          // may fail without harm.
+          EXPECT_TRUE(call == FileCall::kClose || call == FileCall::kFstat)
+              << "a failure went unreported";
+          EXPECT_EQ(dir.Read("DOC.LXF"), new_bytes);
+        }
+      }
+    }
+  }
+}
+
+// In place, a write failing half-way through the new bytes has already overwritten part of the
+// file: the old bytes are put back before the failure is reported.
+TEST(OutputFileFaults, AFailedWriteInPlacePutsTheOldBytesBack) {
+  TempDir dir;
+  const std::string old_bytes = "old text\r\n";
+  dir.Write("DOC.LXF", old_bytes);
+  FileFaults faults;
+  faults.Fail(FileCall::kMkostemp, EACCES).Fail(FileCall::kFsync, EIO);
+  EXPECT_THROW(WriteWholeFile("DOC.LXF", std::string(5000, 'n')), FileError);
+  EXPECT_TRUE(faults.AllStruck());
+  EXPECT_EQ(dir.Read("DOC.LXF"), old_bytes);
+}
+
+// Reads: an I/O error is a FileError with its number, and short reads lose nothing.
+TEST(InputFileFaults, ReadErrorsAreReportedAndShortReadsLoseNothing) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += static_cast<char>('a' + i % 26);
+  dir.Write("TEXT", bytes);
+  {
+    FileFaults faults;
+    faults.ShortReads(7);
+    InputFile file("TEXT");
+    EXPECT_EQ(file.ReadAll(), bytes);
+    std::string middle(5000, '\0');
+    EXPECT_EQ(file.ReadAt(3000, middle.data(), middle.size()), middle.size());
+    EXPECT_EQ(middle, bytes.substr(3000, 5000));
+    EXPECT_EQ(ReadWholeFile("TEXT"), bytes);
+  }
+  for (const FileCall call : {FileCall::kRead, FileCall::kPread}) {
+    FileFaults faults;
+    faults.Fail(call, EIO, 1);
+    InputFile file("TEXT");
+    char buffer[4096];
+    int code = 0;
+    try {
+      for (int i = 0; i < 3; ++i) {
+        if (call == FileCall::kRead) {
+          file.Read(buffer, sizeof buffer);
+        } else {
+          file.ReadAt(i * 4096, buffer, sizeof buffer);
+        }
+      }
+    } catch (const FileError& e) {
+      code = e.Code();
+    }
+    EXPECT_EQ(code, error::kDeviceIo) << testing::FileCallName(call);
+  }
+}
+
+}  // namespace
+}  // namespace lexi::files
+
+namespace lexi::files {
+namespace {
+
+// What a signal handler that ends the program at once removes: the temporary files of the writes
+// under way, nothing that was committed, and never the files being replaced.
+TEST(OutputFile, UnfinishedFilesAreRemovedForASignalThatEndsTheProgram) {
+  testing::TempDir dir;
+  dir.Write("A.LXF", "old a");
+  dir.Write("B.LXF", "old b");
+  OutputFile committed("B.LXF");
+  committed.Write("new b");
+  committed.Commit();
+  OutputFile a("A.LXF");
+  a.Write(std::string(100000, 'a'));
+  OutputFile c("C.LXF");
+  c.Write("c");
+  ASSERT_EQ(AllEntries().size(), 4u);  // A, B and two temporary files
+  RemoveUnfinishedFiles();
+  EXPECT_EQ(AllEntries(), (std::vector<std::string>{"A.LXF", "B.LXF"}));
+  EXPECT_EQ(dir.Read("A.LXF"), "old a");
+  EXPECT_EQ(dir.Read("B.LXF"), "new b");
+  a.Abandon();
+  c.Abandon();
+  // Abandoned writes are forgotten: a later clean-up touches nothing.
+  OutputFile later("D.LXF");
+  later.Write("d");
+  later.Commit();
+  RemoveUnfinishedFiles();
+  EXPECT_EQ(dir.Read("D.LXF"), "d");
 }
 
 }  // namespace

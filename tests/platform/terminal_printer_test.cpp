@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,45 @@ TEST(SystemPrinter, ASpoolerThatFailsIsReportedAtClose) {
   sink->Write("page\r\n");
   EXPECT_THROW(sink->Close(), PlatformError);
   EXPECT_EQ(dir.Read("spooled"), "page\r\n");
+}
+
+// The spooler as a script on PATH: one that takes the whole printout, one that fails, and one
+// that ends before it has read everything (the rest of the printout meets a closed pipe). A
+// printout larger than a pipe holds makes the writer wait for the spooler.
+TEST(SystemPrinter, TheSpoolersEndDecidesWhetherThePrintoutWasAccepted) {
+  struct Case {
+    const char* what;
+    const char* script;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"takes everything", "cat > \"$(dirname \"$0\")/spooled\"\nexit 0", true},
+      {"fails", "cat > \"$(dirname \"$0\")/spooled\"\nexit 1", false},
+      {"ends early", "head -c 100 > \"$(dirname \"$0\")/spooled\"\nexit 0", false},
+  };
+  // As the programs do: a reader gone is a failed write, not the end of the process.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  std::string printout;
+  for (int i = 0; printout.size() < 1000000; ++i) printout += "Line " + std::to_string(i) + "\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    dir.Write("lp", std::string("#!/bin/sh\n") + c.script + "\n");
+    ASSERT_EQ(::chmod((dir.Path() / "lp").c_str(), 0755), 0);
+    EnvironmentVariable printer("LXPRINTER", std::nullopt);
+    EnvironmentVariable path("PATH", dir.Path().string() + ":/usr/bin:/bin");
+    auto sink = OpenSystemPrinter();
+    for (std::size_t at = 0; at < printout.size(); at += 65536) {
+      sink->Write(std::string_view(printout).substr(at, 65536));
+    }
+    if (c.accepted) {
+      EXPECT_NO_THROW(sink->Close());
+      EXPECT_EQ(dir.Read("spooled"), printout);
+    } else {
+      EXPECT_THROW(sink->Close(), PlatformError);
+    }
+  }
+  std::signal(SIGPIPE, previous);
 }
 
 }  // namespace

@@ -86,6 +86,21 @@ class ProgramLinks(unittest.TestCase):
         self.assertEqual(t.row(1), "Run HELLO.BAT now")
         self.assertEqual(t.cursor(), (1, 1, True))
 
+    def test_a_program_killed_by_a_signal_shows_it_and_the_page_comes_back(self):
+        self.write("killme.sh", b"echo about to go\nkill -9 $$\necho never\n")
+        t = self.start(b"Run KILLME.SH now", 13, env={"LXRUN": "yes"})
+        start = len(t.output)
+        t.send("j")
+        run = bytes(t.output[start:]).decode("utf-8", "replace")
+        self.assertIn("about to go", run)
+        self.assertNotIn("never", run)
+        self.assertIn("Exit status 137. " + PAUSE, run)  # 128 + SIGKILL
+        t.send("x")
+        self.assertEqual(t.row(1), "Run KILLME.SH now")
+        self.assertIn("<Q>uit", t.row(25))
+        t.send("q")
+        self.assertEqual(os.WEXITSTATUS(t.wait_exit()), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

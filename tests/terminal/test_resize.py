@@ -77,5 +77,83 @@ class Resize(unittest.TestCase):
         self.assertEqual(t.text(2, 32, 17), "║ Lexitrail 5.6 ║")
 
 
+class ResizeAnywhere(unittest.TestCase):
+    """A resize in the middle of any step, in both programs: after the window went larger and back
+    the screen is as it was, and the step goes on with the next key."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="lexiterm-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        examples = os.path.join(lexiterm.source_dir(), "examples")
+        for name in os.listdir(examples):
+            if name.upper().endswith((".LXF", ".TXT", ".PCX")):
+                shutil.copy(os.path.join(examples, name), self.dir)
+        with open(os.path.join(self.dir, "notes.txt"), "wb") as f:
+            f.write(b"".join(b"Note %d\r\n" % n for n in range(1, 61)))
+
+    def start(self, program, *args):
+        t = lexiterm.Terminal([os.path.join(lexiterm.build_dir(), program)] + list(args), self.dir)
+        self.addCleanup(t.kill)
+        t.wait_idle()
+        t.send("y")
+        t.send("y")
+        self.assertFalse(t.exited(), "%s did not start" % program)
+        return t
+
+    def resize_and_back(self, t):
+        before = t.cells()
+        t.resize(40, 120)
+        t.resize(20, 60)  # too small on the way
+        t.resize(25, 80)
+        self.assertEqual(t.cells(), before, t.dump())
+
+    def picture_link(self, t):
+        row = next(r for r in range(1, 25) if "A picture" in t.row(r))
+        t.click(row, t.row(row).index("A picture") + 1)
+        row = next(r for r in range(1, 25) if "PICTURE.PCX" in t.row(r))
+        return row, t.row(row).index("PICTURE.PCX") + 1
+
+    def test_reader_page_prompt_and_picture(self):
+        t = self.start("lxread", "GUIDE")
+        page = t.cells()
+        self.resize_and_back(t)  # on the page
+        t.send("s")
+        self.assertIn("Search", t.dump())
+        self.resize_and_back(t)  # at the search prompt
+        t.send("picture\r")
+        self.assertNotEqual(t.cells(), page)
+        row, col = self.picture_link(t)
+        page = t.cells()
+        t.click(row, col)
+        self.assertFalse(t.cursor()[2], "no picture shown")
+        self.resize_and_back(t)  # while the picture is shown
+        t.send("x")
+        self.assertEqual(t.cells(), page)
+
+    def test_generator_editor_and_prompt(self):
+        t = self.start("lxgen")
+        t.send("1")
+        self.assertIn("File name", t.dump())
+        self.resize_and_back(t)  # at the file name prompt
+        t.send("notes.txt\r")
+        self.assertEqual(t.row(1), "Note 1")
+        t.send("\x1b[6~")  # PgDn
+        self.assertEqual(t.row(1), "Note 24")
+        self.resize_and_back(t)  # in the editor
+        t.send("\x1b[5~")  # PgUp
+        self.assertEqual(t.row(1), "Note 1")
+
+    def test_generator_picture(self):
+        t = self.start("lxgen", "GUIDE")
+        row, col = self.picture_link(t)  # a click follows a link in the editor too
+        page = t.cells()
+        t.click(row, col)
+        self.assertFalse(t.cursor()[2], "no picture shown")
+        self.assertNotIn("PICTURE.PCX", t.dump())
+        self.resize_and_back(t)  # while the picture is shown
+        t.send("x")
+        self.assertEqual(t.cells(), page)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -7,6 +7,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -49,6 +50,20 @@ class TerminalRestore(unittest.TestCase):
                 self.assert_restored(term)
                 # Nothing of the screen is left behind when a signal ends the program.
                 self.assertNotIn(b"Link words", term.output_after_restore())
+
+    def test_a_hang_up_of_the_terminal_ends_the_reader(self):
+        term = self.start()
+        os.close(term.master)  # the terminal window closed: the reader's input hangs up
+        deadline = time.monotonic() + 20
+        while True:
+            pid, status = os.waitpid(term.pid, os.WNOHANG)
+            if pid == term.pid:
+                term.status = status
+                break
+            self.assertLess(time.monotonic(), deadline, "lxread did not end after the hang-up")
+            time.sleep(0.01)
+        self.assertTrue(os.WIFSIGNALED(status), status)
+        self.assertEqual(os.WTERMSIG(status), signal.SIGHUP)
 
     def test_a_crash_restores_the_terminal(self):
         for sig in (signal.SIGSEGV, signal.SIGABRT):

@@ -1,0 +1,31 @@
+// The system calls the file layer is built on, in one table. The programs use the system's own;
+// a test puts its own in to make a chosen call fail (a full disk at fsync, an I/O error at a read,
+// a short read, a file that vanishes between two calls) and so proves every failure path.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace lexi::files {
+
+struct FileCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*mkostemp)(char* pattern, int flags);
+  ssize_t (*read)(int fd, void* buffer, std::size_t size);
+  ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t position);
+  ssize_t (*write)(int fd, const void* bytes, std::size_t size);
+  int (*fstat)(int fd, struct stat* info);
+  int (*ftruncate)(int fd, off_t size);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+
+// The calls the system offers.
+const FileCalls& SystemCalls();
+// The table the file layer calls through; the system's calls until a test replaces them.
+FileCalls& Calls();
+
+}  // namespace lexi::files

@@ -1,0 +1,84 @@
+// Fault injection for the file layer: while a FileFaults lives, every system call the file layer
+// makes goes through it, is counted, and can be made to fail, to read short or to have something
+// happen to the file first. Rules count only the calls on files whose name contains their `name`
+// (all calls when it is empty); a temporary file of a save is named by its pattern
+// (".lexi-save-...") in the target's folder.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace lexi::testing {
+
+enum class FileCall {
+  kOpen,
+  kMkostemp,
+  kRead,
+  kPread,
+  kWrite,
+  kFstat,
+  kFtruncate,
+  kFsync,
+  kClose,
+  kRename
+};
+inline constexpr FileCall kEveryFileCall[] = {
+    FileCall::kOpen,  FileCall::kMkostemp,  FileCall::kRead,  FileCall::kPread, FileCall::kWrite,
+    FileCall::kFstat, FileCall::kFtruncate, FileCall::kFsync, FileCall::kClose, FileCall::kRename};
+const char* FileCallName(FileCall call);
+
+class FileFaults {
+ public:
+  FileFaults();
+  ~FileFaults();
+  FileFaults(const FileFaults&) = delete;
+  FileFaults& operator=(const FileFaults&) = delete;
+
+  // The nth (from 0) matching call of this kind fails with err, without doing anything.
+  FileFaults& Fail(FileCall call, int err, int nth = 0, std::string name = "");
+  // Every matching call of this kind from the nth on fails with err.
+  FileFaults& FailFrom(FileCall call, int err, int nth = 0, std::string name = "");
+  // Reads of matching files (read and pread) give at most `most` bytes a call.
+  FileFaults& ShortReads(std::size_t most, std::string name = "");
+  // Runs the action once, just before the nth matching call of this kind is made.
+  FileFaults& Before(FileCall call, std::function<void()> action, int nth = 0,
+                     std::string name = "");
+
+  // The calls of this kind made since the faults were installed.
+  int Count(FileCall call) const;
+  // Whether every failure and action asked for has happened.
+  bool AllStruck() const;
+
+  // For the wrappers: counts the call and says with which errno it fails (0: it goes ahead).
+  int Consult(FileCall call, int fd, const char* path);
+  std::size_t ReadLimit(int fd, std::size_t size);
+  void Opened(int fd, const char* path);
+  void Closed(int fd);
+
+ private:
+  enum class Kind { kFail, kShort, kBefore };
+  struct Rule {
+    Kind kind;
+    FileCall call;
+    int err = 0;
+    int nth = 0;
+    bool repeat = false;
+    std::size_t most = 0;
+    std::string name;
+    std::function<void()> action;
+    int seen = 0;
+    bool struck = false;
+  };
+  std::string NameOf(int fd) const;
+
+  mutable std::mutex mutex_;
+  std::vector<Rule> rules_;
+  std::unordered_map<int, std::string> names_;
+  std::unordered_map<int, int> counts_;
+};
+
+}  // namespace lexi::testing
