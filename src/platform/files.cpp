@@ -224,7 +224,12 @@ bool KeepOldFile(const std::string& target, const std::string& name, const std::
     Fail(errno, name, "cannot read");
   }
   struct stat info;
-  const bool regular = Calls().fstat(old, &info) == 0 && S_ISREG(info.st_mode);
+  if (Calls().fstat(old, &info) != 0) {
+    const int err = errno;
+    Calls().close(old);
+    Fail(err, name, "cannot read");
+  }
+  const bool regular = S_ISREG(info.st_mode);
   const bool synced = regular && ::fdatasync(old) == 0;
   const int err = errno;
   Calls().close(old);

@@ -516,6 +516,10 @@ using testing::FileCall;
 using testing::FileFaults;
 using testing::TempDir;
 
+constexpr FileCall kEveryCallButReads[] = {FileCall::kOpen,  FileCall::kMkostemp,  FileCall::kWrite,
+                                           FileCall::kFstat, FileCall::kFtruncate, FileCall::kFsync,
+                                           FileCall::kClose, FileCall::kRename};
+
 // Every call a save makes, failed in turn: each failure leaves the old file whole and no temporary
 // file behind, and is reported with its error number; a save that goes through has the new bytes.
 // Both ways of writing are swept: by a temporary file and rename, and in place (no temporary file
@@ -557,6 +561,53 @@ TEST(OutputFileFaults, EveryFailingCallLeavesTheOldFileAndIsReported) {
               << "a failure went unreported";
           EXPECT_EQ(dir.Read("DOC.LXF"), new_bytes);
         }
+      }
+    }
+  }
+}
+
+// Every call a save with a backup makes, failed in turn, with the backup made before the writing
+// and at the commit: a reported failure leaves the old file whole and no temporary name behind
+// (a backup made already holds the old bytes); a save that goes through has the new bytes and the
+// old ones in its backup, whether as a second name or, when that fails, as a copy.
+TEST(OutputFileFaults, EveryFailingCallKeepsTheBackupWholeOrReportsIt) {
+  for (const bool at_commit : {false, true}) {
+    for (const FileCall call : kEveryCallButReads) {
+      for (int nth = 0;; ++nth) {
+        SCOPED_TRACE(std::string(at_commit ? "at the commit, " : "before writing, ") +
+                     testing::FileCallName(call) + " #" + std::to_string(nth));
+        TempDir dir;
+        dir.Write("text.txt", "old");
+        FileFaults faults;
+        faults.Fail(call, ENOSPC, nth);
+        int code = 0;
+        try {
+          OutputFile out;
+          if (at_commit) {
+            out.Create("text.txt");
+            out.KeepReplacedAs("TEXT.BAK");
+          } else {
+            out.Create("text.txt", "TEXT.BAK");
+          }
+          out.Write("new");
+          out.Commit();
+        } catch (const FileError& e) {
+          code = e.Code();
+        }
+        const bool struck = faults.AllStruck();
+        for (const std::string& name : AllEntries()) {
+          EXPECT_EQ(name.find(".lexi-save-"), std::string::npos) << name;
+        }
+        if (std::filesystem::exists("TEXT.BAK")) {
+          EXPECT_EQ(dir.Read("TEXT.BAK"), "old");
+        }
+        if (code != 0) {
+          EXPECT_EQ(dir.Read("text.txt"), "old");
+        } else {
+          EXPECT_EQ(dir.Read("text.txt"), "new");
+          EXPECT_TRUE(std::filesystem::exists("TEXT.BAK")) << "the backup went missing";
+        }
+        if (!struck) break;  // no nth call of this kind: every one has been tried
       }
     }
   }
