@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/terminal_picture.hpp"
 #include "platform/terminal_platform.hpp"
@@ -30,7 +31,7 @@ namespace {
 using testing::FileCall;
 using testing::FileFaults;
 
-// A wait that goes round this often without an ending or a key is spinning.
+// A wait or a write that goes round this often without an ending is spinning.
 constexpr int kSpinningPolls = 200;
 struct Spinning {};
 
@@ -77,7 +78,11 @@ TEST(TerminalWrite, ATerminalThatIsGoneEndsTheWritingAtOnce) {
     Pipe pipe;
     FileFaults faults;
     faults.FailFrom(FileCall::kWrite, err);
-    EXPECT_FALSE(WriteToTerminal(pipe.write_end, std::string(3000, 'p')));
+    faults.Before(
+        FileCall::kWrite, [] { throw Spinning{}; }, kSpinningPolls);
+    bool written = true;
+    EXPECT_NO_THROW(written = WriteToTerminal(pipe.write_end, std::string(3000, 'p')));
+    EXPECT_FALSE(written);
     EXPECT_EQ(faults.Count(FileCall::kWrite), 1);
   }
 }
@@ -115,7 +120,10 @@ TEST(TerminalAnswers, AReadErrorOrAHangUpGivesUpAtOnce) {
     } else {
       pipe.CloseWriter();
     }
-    const std::string answers = ReadTerminalAnswers(pipe.read_end, 60000);
+    faults.Before(
+        FileCall::kRead, [] { throw Spinning{}; }, kSpinningPolls);
+    std::string answers;
+    EXPECT_NO_THROW(answers = ReadTerminalAnswers(pipe.read_end, 60000));
     EXPECT_EQ(answers, c.err != 0 ? "" : "\033[6;");
     EXPECT_EQ(faults.Count(FileCall::kRead), c.err != 0 ? 1 : 2);
   }
@@ -259,6 +267,28 @@ TEST(TerminalHangUp, KeysTypedBeforeTheHangUpAreTakenFirst) {
   const KeyOutcome outcome = ReadKeyGuarded(terminal, faults);
   EXPECT_FALSE(outcome.spinning);
   EXPECT_EQ(outcome.signal, SIGHUP);
+}
+
+// After a hang-up every write fails: a picture drawn then and taken away again is given up at the
+// first failing write, and the key wait that follows ends the program.
+TEST(TerminalHangUp, APictureForATerminalThatIsGoneIsGivenUp) {
+  PtyTerminal terminal;
+  terminal.HangUp();
+  FileFaults faults;
+  faults.FailFrom(FileCall::kWrite, EIO);
+  faults.Before(
+      FileCall::kWrite, [] { throw Spinning{}; }, kSpinningPolls);
+  RgbImage image{16, 12, std::vector<std::uint8_t>(16 * 12 * 3, 200)};
+  bool spinning = false;
+  try {
+    terminal.Platform().ShowPicture(image);
+    terminal.Platform().EndPicture();
+  } catch (const Spinning&) {
+    spinning = true;
+  }
+  EXPECT_FALSE(spinning);
+  EXPECT_EQ(faults.Count(FileCall::kWrite), 1);
+  EXPECT_EQ(ReadKeyGuarded(terminal, faults).signal, SIGHUP);
 }
 
 }  // namespace
