@@ -1,8 +1,10 @@
 #include "platform/file_calls.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace lexi::files {
@@ -21,6 +23,8 @@ const FileCalls& SystemCalls() {
       [](int fd) { return ::fsync(fd); },
       [](int fd) { return ::close(fd); },
       [](const char* from, const char* to) { return ::rename(from, to); },
+      [](pollfd* fds, nfds_t count, int timeout_ms) { return ::poll(fds, count, timeout_ms); },
+      [](int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); },
   };
   return calls;
 }

@@ -1,8 +1,10 @@
-// The system calls the file layer is built on, in one table. The programs use the system's own;
-// a test puts its own in to make a chosen call fail (a full disk at fsync, an I/O error at a read,
-// a short read, a file that vanishes between two calls) and so proves every failure path.
+// The system calls the file layer and the terminal backend's own input and output are built on,
+// in one table. The programs use the system's own; a test puts its own in to make a chosen call
+// fail (a full disk at fsync, an I/O error at a read, a short read, a file that vanishes between
+// two calls, a terminal that hangs up while a key is awaited) and so proves every failure path.
 #pragma once
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -21,6 +23,8 @@ struct FileCalls {
   int (*fsync)(int fd);
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
+  int (*poll)(pollfd* fds, nfds_t count, int timeout_ms);
+  int (*ioctl)(int fd, unsigned long request, void* argument);
 };
 
 // The calls the system offers.

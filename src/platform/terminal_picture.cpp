@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/file_calls.hpp"
+#include "platform/terminal_write.hpp"
+
 namespace lexi {
 
 namespace {
@@ -71,32 +74,27 @@ bool HasDeviceAttributes(std::string_view answers) {
   return start != std::string_view::npos && !CsiNumbers(answers, start + 3, 'c').empty();
 }
 
-// Reads the answers until the device attributes came or the time is up.
-std::string ReadAnswers(int fd) {
+}  // namespace
+
+std::string ReadTerminalAnswers(int fd, int timeout_ms) {
   std::string answers;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!HasDeviceAttributes(answers)) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd pfd{fd, POLLIN, 0};
-    if (::poll(&pfd, 1, static_cast<int>(left.count())) <= 0) continue;
+    if (files::Calls().poll(&pfd, 1, static_cast<int>(left.count())) <= 0) continue;
     char buffer[256];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
+    const ssize_t n = files::Calls().read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the terminal is gone or cannot be read: no answer will come
     answers.append(buffer, static_cast<std::size_t>(n));
   }
   return answers;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+namespace {
 
 ChafaCanvasMode SymbolColors(ChafaTermInfo* detected, int colors) {
   if (chafa_term_info_have_seq(detected, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
@@ -283,9 +281,9 @@ PictureSupport QueryPictureSupport(std::string& typed_ahead) {
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   const bool multiplexer = BehindMultiplexer(std::getenv("TMUX"), std::getenv("STY"), term);
-  WriteAll(STDOUT_FILENO, std::string(kEnterOwnScreen) + PictureQueries(multiplexer));
-  const std::string answers = ReadAnswers(STDIN_FILENO);
-  WriteAll(STDOUT_FILENO, kLeaveOwnScreen);
+  WriteToTerminal(STDOUT_FILENO, std::string(kEnterOwnScreen) + PictureQueries(multiplexer));
+  const std::string answers = ReadTerminalAnswers(STDIN_FILENO, kQueryTimeoutMs);
+  WriteToTerminal(STDOUT_FILENO, kLeaveOwnScreen);
   typed_ahead = WithoutTerminalAnswers(answers);
   // A late answer would otherwise arrive as typed keys.
   if (!HasDeviceAttributes(answers)) ::tcflush(STDIN_FILENO, TCIFLUSH);

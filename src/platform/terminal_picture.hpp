@@ -42,6 +42,11 @@ std::string PicturesSettingWarning(std::string_view value);
 // meanwhile, which must not be lost. Pure, for tests.
 std::string WithoutTerminalAnswers(std::string_view bytes);
 
+// Reads the terminal's answers from fd until the primary device attributes (which come last) have
+// come or the time is up, whatever goes wrong on the way: a terminal that never answers or cannot
+// be read any more must not hold the program up.
+std::string ReadTerminalAnswers(int fd, int timeout_ms);
+
 // Asks the terminal on standard input/output, with a short timeout, inside the alternate screen so
 // that nothing a terminal does with a query it does not know stays on the user's screen. The
 // terminal is left in the modes it was in. LXPICTURES set to "symbols" skips the question. Keys

@@ -3,19 +3,23 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/file_calls.hpp"
 #include "platform/screen_rows.hpp"
 #include "platform/terminal_command.hpp"
 #include "platform/terminal_keys.hpp"
 #include "platform/terminal_printer.hpp"
 #include "platform/terminal_signals.hpp"
+#include "platform/terminal_write.hpp"
 #include "platform/too_small.hpp"
 
 namespace lexi {
@@ -50,11 +54,7 @@ wchar_t AsciiFallback(std::uint8_t ch) {
 }
 
 void WriteToTerminal(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  lexi::WriteToTerminal(STDOUT_FILENO, bytes);
 }
 
 // Applies one curses mouse event to the PC button bits (bit 0 left, bit 1 right, bit 2 middle;
@@ -297,8 +297,24 @@ void TerminalPlatform::FetchInput(bool block) {
 
 void TerminalPlatform::WaitForTerminal() {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signals::WakeDescriptor(), POLLIN, 0}};
-  if (::poll(fds, 2, -1) < 0) return;  // a signal: the caller looks at what came
+  if (files::Calls().poll(fds, 2, -1) < 0) {
+    // A signal (a resize, a continue): the caller looks at what came and waits again. A wait
+    // that cannot be made at all would only go round: the terminal is as good as gone.
+    if (errno == EINTR || errno == EAGAIN) return;
+    throw TerminalSignal{SIGHUP};
+  }
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw TerminalSignal{SIGHUP};
+  if (fds[0].revents & POLLIN) {
+    // curses read everything there was before this wait. Input said to be waiting that is not
+    // there is the end of the input (a read would give 0 or an error): a hang-up that was not
+    // reported as one.
+    int waiting = 0;
+    if (files::Calls().ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) {
+      if (errno == EINTR) return;
+      throw TerminalSignal{SIGHUP};
+    }
+    if (waiting == 0) throw TerminalSignal{SIGHUP};
+  }
 }
 
 bool TerminalPlatform::Drain() {

@@ -1,5 +1,7 @@
 #include "support/file_faults.hpp"
 
+#include <poll.h>
+
 #include <cerrno>
 #include <stdexcept>
 
@@ -76,13 +78,28 @@ const files::FileCalls kFaultyCalls{
       return Guarded(FileCall::kRename, -1, both.c_str(),
                      [&] { return System().rename(from, to); });
     },
+    [](pollfd* fds, nfds_t count, int timeout_ms) {
+      const int fd = count > 0 ? fds[0].fd : -1;
+      return Guarded(FileCall::kPoll, fd, nullptr, [&] {
+        if (const short revents = active->PollReport(fd)) {
+          for (nfds_t i = 0; i < count; ++i) fds[i].revents = 0;
+          fds[0].revents = revents;
+          return 1;
+        }
+        return System().poll(fds, count, timeout_ms);
+      });
+    },
+    [](int fd, unsigned long request, void* argument) {
+      return Guarded(FileCall::kIoctl, fd, nullptr,
+                     [&] { return System().ioctl(fd, request, argument); });
+    },
 };
 
 }  // namespace
 
 const char* FileCallName(FileCall call) {
-  static const char* const names[] = {"open",  "mkostemp",  "read",  "pread", "write",
-                                      "fstat", "ftruncate", "fsync", "close", "rename"};
+  static const char* const names[] = {"open",      "mkostemp", "read",  "pread",  "write", "fstat",
+                                      "ftruncate", "fsync",    "close", "rename", "poll",  "ioctl"};
   return names[static_cast<int>(call)];
 }
 
@@ -112,6 +129,14 @@ FileFaults& FileFaults::FailFrom(FileCall call, int err, int nth, std::string na
 FileFaults& FileFaults::ShortReads(std::size_t most, std::string name) {
   std::lock_guard<std::mutex> lock(mutex_);
   rules_.push_back({Kind::kShort, FileCall::kRead, 0, 0, true, most, std::move(name), {}});
+  return *this;
+}
+
+FileFaults& FileFaults::PollReportsFrom(short revents, int nth, std::string name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Rule rule{Kind::kReport, FileCall::kPoll, 0, nth, true, 0, std::move(name), {}};
+  rule.revents = revents;
+  rules_.push_back(std::move(rule));
   return *this;
 }
 
@@ -149,7 +174,7 @@ int FileFaults::Consult(FileCall call, int fd, const char* path) {
     ++counts_[static_cast<int>(call)];
     const std::string name = path != nullptr ? std::string(path) : NameOf(fd);
     for (Rule& rule : rules_) {
-      if (rule.kind == Kind::kShort || rule.call != call) continue;
+      if (rule.kind == Kind::kShort || rule.kind == Kind::kReport || rule.call != call) continue;
       if (name.find(rule.name) == std::string::npos) continue;
       const int index = rule.seen++;
       if (index != rule.nth && !(rule.repeat && index > rule.nth)) continue;
@@ -163,6 +188,19 @@ int FileFaults::Consult(FileCall call, int fd, const char* path) {
   }
   for (const auto& action : actions) action();
   return err;
+}
+
+short FileFaults::PollReport(int fd) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string name = NameOf(fd);
+  short revents = 0;
+  for (Rule& rule : rules_) {
+    if (rule.kind != Kind::kReport || name.find(rule.name) == std::string::npos) continue;
+    if (rule.seen++ < rule.nth) continue;
+    rule.struck = true;
+    revents = static_cast<short>(revents | rule.revents);
+  }
+  return revents;
 }
 
 std::size_t FileFaults::ReadLimit(int fd, std::size_t size) {

@@ -2,7 +2,8 @@
 // makes goes through it, is counted, and can be made to fail, to read short or to have something
 // happen to the file first. Rules count only the calls on files whose name contains their `name`
 // (all calls when it is empty); a temporary file of a save is named by its pattern
-// (".lexi-save-...") in the target's folder.
+// (".lexi-save-...") in the target's folder. The terminal's descriptors have no name: only rules
+// with an empty name count their calls (poll and ioctl are the terminal's alone).
 #pragma once
 
 #include <cstddef>
@@ -24,11 +25,14 @@ enum class FileCall {
   kFtruncate,
   kFsync,
   kClose,
-  kRename
+  kRename,
+  kPoll,
+  kIoctl
 };
 inline constexpr FileCall kEveryFileCall[] = {
-    FileCall::kOpen,  FileCall::kMkostemp,  FileCall::kRead,  FileCall::kPread, FileCall::kWrite,
-    FileCall::kFstat, FileCall::kFtruncate, FileCall::kFsync, FileCall::kClose, FileCall::kRename};
+    FileCall::kOpen,  FileCall::kMkostemp, FileCall::kRead,      FileCall::kPread,
+    FileCall::kWrite, FileCall::kFstat,    FileCall::kFtruncate, FileCall::kFsync,
+    FileCall::kClose, FileCall::kRename,   FileCall::kPoll,      FileCall::kIoctl};
 const char* FileCallName(FileCall call);
 
 class FileFaults {
@@ -44,6 +48,9 @@ class FileFaults {
   FileFaults& FailFrom(FileCall call, int err, int nth = 0, std::string name = "");
   // Reads of matching files (read and pread) give at most `most` bytes a call.
   FileFaults& ShortReads(std::size_t most, std::string name = "");
+  // Every matching poll from the nth on returns at once, with `revents` reported on its first
+  // descriptor (a terminal that hung up: POLLHUP; input said to wait that is not there: POLLIN).
+  FileFaults& PollReportsFrom(short revents, int nth = 0, std::string name = "");
   // Runs the action once, just before the nth matching call of this kind is made.
   FileFaults& Before(FileCall call, std::function<void()> action, int nth = 0,
                      std::string name = "");
@@ -55,12 +62,14 @@ class FileFaults {
 
   // For the wrappers: counts the call and says with which errno it fails (0: it goes ahead).
   int Consult(FileCall call, int fd, const char* path);
+  // For the poll wrapper, after Consult: the events a rule makes it report, 0 when none.
+  short PollReport(int fd);
   std::size_t ReadLimit(int fd, std::size_t size);
   void Opened(int fd, const char* path);
   void Closed(int fd);
 
  private:
-  enum class Kind { kFail, kShort, kBefore };
+  enum class Kind { kFail, kShort, kBefore, kReport };
   struct Rule {
     Kind kind;
     FileCall call;
@@ -70,6 +79,7 @@ class FileFaults {
     std::size_t most = 0;
     std::string name;
     std::function<void()> action;
+    short revents = 0;
     int seen = 0;
     bool struck = false;
   };
