@@ -1,7 +1,8 @@
 // The generator on large files, driven through the virtual backend as an author would drive it:
 // examining and reformatting a 100 MB text, loading a text of 1,000,000 lines with 2000 links,
-// saving its encoded text file and converting that file back. Each is set beside `cp` of a file
-// of the same size, so the ratios can be read off. The files live in a temporary directory.
+// saving its encoded text file and converting that file back. Each is set beside `cp` and beside a
+// durable copy (`dd conv=fsync`) of a file of the same size, and the examination of a clean text
+// beside `wc -l` of it, so the ratios can be read off. The files live in a temporary directory.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -33,9 +34,23 @@ void RunGen(const std::string& keys, const std::string& argument = "") {
   }
 }
 
-void Copy(const fs::path& from, const fs::path& to) {
-  const std::string command = "cp '" + from.string() + "' '" + to.string() + "'";
+void Run(const std::string& command) {
   if (std::system(command.c_str()) != 0) std::abort();
+}
+
+void Copy(const fs::path& from, const fs::path& to) {
+  Run("cp '" + from.string() + "' '" + to.string() + "'");
+}
+
+// A text the author works on has been on the disk for a while: the copy made for a run is flushed
+// before the timing starts, so that it does not count the write-back of the copy itself.
+void CopyAndFlush(const fs::path& from, const fs::path& to) {
+  Copy(from, to);
+  Run("sync '" + to.string() + "'");
+}
+
+void DurableCopy(const fs::path& from, const fs::path& to) {
+  Run("dd if='" + from.string() + "' of='" + to.string() + "' bs=1M conv=fsync status=none");
 }
 
 struct Workspace {
@@ -98,13 +113,21 @@ void BM_CpBigText(benchmark::State& state) {
 }
 BENCHMARK(BM_CpBigText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+void BM_DdBigText(benchmark::State& state) {
+  Files();
+  for (auto _ : state) DurableCopy("pristine.big", "copy.big");
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(fs::file_size("pristine.big")));
+}
+BENCHMARK(BM_DdBigText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // Choice 1 on the 100 MB text: the attention screen, the defaults, the rewrite with its backup,
 // the second examination and the loading of the rewritten text.
 void BM_ExamineAndReformatBigText(benchmark::State& state) {
   Files();
   for (auto _ : state) {
     state.PauseTiming();
-    Copy("pristine.big", "big.txt");
+    CopyAndFlush("pristine.big", "big.txt");
     fs::remove("BIG.BAK");
     state.ResumeTiming();
     RunGen("yy1big.txt\ry\r\r\r");
@@ -117,16 +140,29 @@ BENCHMARK(BM_ExamineAndReformatBigText)
     ->UseRealTime()
     ->Iterations(3);
 
+// The 100 MB text rewritten once, so that it keeps the rules.
+void MakeBigTextClean() {
+  if (fs::exists("BIG.BAK")) return;
+  Copy("pristine.big", "big.txt");
+  RunGen("yy1big.txt\ry\r\r\r");
+}
+
 // Choice 1 on a 100 MB text that keeps the rules: one examination and the loading.
 void BM_ExamineCleanBigText(benchmark::State& state) {
   Files();
-  Copy("pristine.big", "big.txt");
-  fs::remove("BIG.BAK");
-  RunGen("yy1big.txt\ry\r\r\r");  // made clean once
+  MakeBigTextClean();
   for (auto _ : state) RunGen("yy1big.txt\r");
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size("big.txt")));
 }
 BENCHMARK(BM_ExamineCleanBigText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_WcCleanBigText(benchmark::State& state) {
+  Files();
+  MakeBigTextClean();
+  for (auto _ : state) Run("wc -l big.txt >/dev/null");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size("big.txt")));
+}
+BENCHMARK(BM_WcCleanBigText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_CpDocument(benchmark::State& state) {
   Files();
@@ -134,6 +170,13 @@ void BM_CpDocument(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size("doc.txt")));
 }
 BENCHMARK(BM_CpDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_DdDocument(benchmark::State& state) {
+  Files();
+  for (auto _ : state) DurableCopy("doc.txt", "copy.txt");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size("doc.txt")));
+}
+BENCHMARK(BM_DdDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Opening the document from its control file: the line index and the first window.
 void BM_LoadDocument(benchmark::State& state) {

@@ -84,6 +84,9 @@ class LineEncoder {
   // The table must outlive the encoder.
   explicit LineEncoder(std::span<const Link> links, TextEncoding encoding = TextEncoding::kCp437);
   std::string Encode(std::string_view text, std::int32_t line) const;
+  // The first line after `line` that a link touches (its word or its destination), INT32_MAX
+  // when none does: the lines before it are their own encoding.
+  std::int32_t NextTouchedLine(std::int32_t line) const;
 
  private:
   std::span<const Link> links_;

@@ -4,6 +4,7 @@
 #include "common/document.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/link_words.hpp"
 #include "platform/cp437.hpp"
@@ -105,6 +106,12 @@ std::string LineEncoder::Encode(std::string_view text, std::int32_t line) const 
               link.line == line ? InBytes(link, text, encoding_) : link);
   }
   return WithCodeCharacters(work);
+}
+
+std::int32_t LineEncoder::NextTouchedLine(std::int32_t line) const {
+  const auto after = std::upper_bound(by_line_.begin(), by_line_.end(),
+                                      std::pair{line, std::numeric_limits<std::int32_t>::max()});
+  return after == by_line_.end() ? std::numeric_limits<std::int32_t>::max() : after->first;
 }
 
 std::string StripMarks(std::string_view encoded) {

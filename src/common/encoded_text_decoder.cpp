@@ -19,6 +19,7 @@ std::uint16_t CodeKey(char low, char high) {
 
 // The line with every destination mark (the byte 2 and the two bytes after it) taken out.
 std::string WithoutDestinationMarks(std::string_view encoded) {
+  if (encoded.find(kDestinationMark) == std::string_view::npos) return std::string(encoded);
   std::string line;
   line.reserve(encoded.size());
   for (std::size_t p = 0; p < encoded.size();) {
@@ -145,6 +146,19 @@ void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
     encoded_line = unpacked_;
   }
   ++noted_lines_;
+  // Most lines hold neither a mark (bytes 1 and 2) nor a byte above 127, and then there is nothing
+  // to note: the smallest and the largest byte say so, found many bytes at a time.
+  unsigned char lowest = 0xFF;
+  unsigned char highest = 0;
+  for (char c : encoded_line) {
+    const auto code = static_cast<unsigned char>(c);
+    lowest = std::min(lowest, code);
+    highest = std::max(highest, code);
+  }
+  if (lowest > kDestinationMark && highest < 0x80) {
+    all_utf8_ = all_utf8_ && encoding_ == TextEncoding::kCp437;  // as IsUtf8 of ASCII would say
+    return;
+  }
   if (out_of_range_line_ == 0 && HasCodeOutOfRange(encoded_line)) {
     out_of_range_line_ = noted_lines_;
   }

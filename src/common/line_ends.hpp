@@ -28,11 +28,20 @@ constexpr std::size_t MaxLineEnds(std::size_t size) {
   return size / 2 + 1;
 }
 
+// How many of the bytes are below 32 but for the form feed (12): the line ends and the control
+// characters that a document's lines may not hold. A text keeps that rule exactly when this count
+// is twice the number of its CR LF line ends.
+std::size_t CountControlBytes(LineEndScan scan, const char* bytes, std::size_t size);
+std::size_t CountControlBytes(const char* bytes, std::size_t size);  // with the best scan
+
 // The line ends found in one run of bytes, in storage that is kept from run to run (and never
 // cleared: a run writes only what it finds).
 class LineEnds {
  public:
   void Find(const char* bytes, std::size_t size, char before, std::uint32_t base);
+  // Find(), and CountControlBytes of the same bytes into `controls`, in one pass where it can.
+  void FindCountingControls(const char* bytes, std::size_t size, char before, std::uint32_t base,
+                            std::size_t& controls);
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   const std::uint32_t* data() const { return at_.get(); }

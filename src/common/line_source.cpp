@@ -23,6 +23,7 @@ constexpr std::int64_t kHelpersFromChunk = 16;
 ChunkReader::ChunkReader(const files::InputFile& file, bool stop_at_ctrl_z, const ReadingPlan& plan)
     : file_(file),
       stop_at_ctrl_z_(stop_at_ctrl_z),
+      count_controls_(plan.count_controls),
       survey_encoding_(plan.survey_encoding),
       chunk_size_(std::max<std::size_t>(plan.chunk_blocks, 1) * kBlockSize),
       origin_(file.Position()),
@@ -121,6 +122,8 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
   chunk.start = origin_ + k * static_cast<std::int64_t>(chunk_size_);
   chunk.size = 0;
   chunk.ends.clear();
+  chunk.controls = 0;
+  chunk.longest_step = 0;
   chunk.ends_text = false;
   chunk.utf8 = {};
   chunk.error = nullptr;
@@ -148,7 +151,16 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
     chunk.size = size;
     // A line feed at the origin ends no line, whatever comes before it in the file.
     const char before = behind > 0 && got >= behind ? bytes[-1] : '\0';
-    chunk.ends.Find(bytes, size, before, 0);
+    if (count_controls_) {
+      chunk.ends.FindCountingControls(bytes, size, before, 0, chunk.controls);
+      std::uint32_t longest = 0;
+      for (std::size_t i = 1; i < chunk.ends.size(); ++i) {
+        longest = std::max(longest, chunk.ends[i] - chunk.ends[i - 1]);
+      }
+      chunk.longest_step = longest;
+    } else {
+      chunk.ends.Find(bytes, size, before, 0);
+    }
     // Checked while the bytes are in this core's cache: pure ASCII costs a few comparisons a
     // 32 bytes, a code page 437 text stops at its first byte that breaks the rules.
     if (survey_encoding_) {

@@ -28,6 +28,9 @@ struct ReadingPlan {
   // has gone on for 16 chunks, so that a short reading stays on the calling thread; any other
   // number: from the start.
   std::size_t threads = 0;
+  // Whether each chunk's control bytes are counted (Chunk::controls), and its longest line
+  // measured (Chunk::longest_step), on the reading threads while the chunk is in the cache.
+  bool count_controls = false;
   // Survey each chunk for UTF-8 (Chunk::utf8), for a reading that decides the text's encoding.
   bool survey_encoding = false;
 };
@@ -46,7 +49,10 @@ class ChunkReader {
   struct Chunk {
     std::int64_t start = 0;  // file position of the chunk's first byte
     std::size_t size = 0;
-    LineEnds ends;           // offsets in the chunk of the line feeds that end lines
+    LineEnds ends;             // offsets in the chunk of the line feeds that end lines
+    std::size_t controls = 0;  // CountControlBytes of the chunk, when the plan asks for it
+    // With the controls: the longest step from one of the chunk's line ends to the next.
+    std::uint32_t longest_step = 0;
     bool ends_text = false;  // no chunk follows
     Utf8Survey utf8;         // what the chunk shows of UTF-8, when the plan asks for the survey
     const char* Bytes() const { return room.get() + kLookBehind; }
@@ -77,6 +83,7 @@ class ChunkReader {
 
   const files::InputFile& file_;
   const bool stop_at_ctrl_z_;
+  const bool count_controls_;
   const bool survey_encoding_;
   const std::size_t chunk_size_;
   const std::int64_t origin_;

@@ -79,7 +79,7 @@ ConversionResult ConvertEncodedText(const ConversionFiles& names,
     text.Abandon();
     return Damaged(decoder);
   }
-  if (files::Exists(names.text)) files::Copy(names.text, names.backup);
+  text.KeepReplacedAs(names.backup);
   text.Commit();
   ConversionResult result;
   result.links = decoder.Links();

@@ -136,7 +136,12 @@ struct GeneratorState {
   // --- Steps that continue elsewhere.
   Entry after_save = Entry::kEditorLoop;
   ReformatSettings reformat;
-  std::string text_problem;       // the first rule the examined text breaks, and where
+  std::string text_problem;  // the first rule the examined text breaks, and where
+  // The examination found that the text keeps the rules and left its index and first window in
+  // `index` and `window`: loading takes them as they are, if the file is still the one examined.
+  bool text_indexed = false;
+  std::string indexed_text;
+  std::optional<std::int64_t> indexed_text_time;
   std::string conversion_backup;  // the text file's backup while a conversion runs
   // Answers "convert over a newer text file?" without the screen (a command-line caller); the
   // question is asked on the screen when it is empty.

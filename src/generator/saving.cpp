@@ -33,6 +33,10 @@ Entry Save(GeneratorState& g) {
   return Entry::kSaveEncoded;
 }
 
+namespace {
+constexpr char kMarkStarts[] = {kStartMark, kDestinationMark, '\0'};
+}  // namespace
+
 Entry SaveEncoded(GeneratorState& g) {
   g.EncodedFileName = names::EncodedAtSave(g.DocumentName);
   g.FileErrorContext = context::kSave;
@@ -41,6 +45,9 @@ Entry SaveEncoded(GeneratorState& g) {
   BlockLineReader reader(text, false);
   const LineEncoder encoder(g.links, g.encoding);
   std::string_view line;
+  std::string written;
+  constexpr std::size_t kWriteAt = std::size_t{1} << 20;
+  std::int32_t touched = encoder.NextTouchedLine(0);  // the next line with marks
   for (std::int32_t k = 1; k <= g.LineCount; ++k) {
     if (!reader.Next(line)) {
       // The text is shorter than the document says: an encoded file of it could not be converted
@@ -50,9 +57,24 @@ Entry SaveEncoded(GeneratorState& g) {
       g.console.WaitForSpace("Text file too short: encoded file not saved. ");
       return g.after_save;
     }
-    encoded.Write(encoder.Encode(line, k));
-    encoded.Write("\r\n");
+    // A line no link touches is its own encoding, unless it is UTF-8 and holds the first byte of
+    // a mark, whose two code bytes the encoding writes as characters.
+    const bool as_it_stands =
+        k != touched && (g.encoding == TextEncoding::kCp437 ||
+                         line.find_first_of(kMarkStarts) == std::string_view::npos);
+    if (as_it_stands) {
+      written.append(line);
+    } else {
+      written.append(encoder.Encode(line, k));
+      if (k == touched) touched = encoder.NextTouchedLine(k);
+    }
+    written.append("\r\n");
+    if (written.size() >= kWriteAt) {
+      encoded.Write(written);
+      written.clear();
+    }
   }
+  encoded.Write(written);
   encoded.Commit();
   g.FileErrorContext = context::kNone;
   return g.after_save;

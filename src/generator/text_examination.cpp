@@ -1,8 +1,11 @@
 // Examination of a new text file and, when a line breaks the rules, its rewrite.
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/line_source.hpp"
 #include "common/names.hpp"
 #include "generator/new_file_name.hpp"
 #include "generator/steps.hpp"
@@ -65,6 +68,78 @@ std::string BrokenRule(std::string_view line, LineEnding ending, std::int32_t nu
   return "";
 }
 
+// One reading of a code page 437 text, shared out over the cores, that proves it keeps every rule
+// and builds its line index on the way, so that loading need not read it again: no control byte
+// but the CR LF pairs and form feeds, no line longer than 79 characters, CR LF after the last
+// line, no byte-order mark. False as soon as a rule may be broken, or when the text reads as
+// UTF-8; the line-by-line examination then decides and names the first broken rule. (An empty
+// text is left to it too.)
+bool IndexTextKeepingRules(const files::InputFile& file, LineIndex& index, std::int32_t& lines) {
+  const std::int64_t size = file.Size();
+  if (size == 0) return false;
+  ReadingPlan plan;
+  plan.count_controls = true;
+  plan.survey_encoding = true;
+  ChunkReader chunks(file, false, plan);
+  Utf8Survey survey;
+  index.Clear();
+  std::int64_t controls = 0;
+  std::int64_t ends = 0;
+  std::int64_t last_end = -1;   // the line feed that ended the last line seen
+  std::int64_t line_start = 0;  // of the line after it
+  constexpr std::int64_t kLongestStep = kMaxLineLength + 2;  // from line feed to line feed
+  while (const ChunkReader::Chunk* chunk = chunks.Next()) {
+    const char* const bytes = chunk->Bytes();
+    if (chunk->start == 0 && chunk->size >= kByteOrderMark.size() &&
+        std::memcmp(bytes, kByteOrderMark.data(), kByteOrderMark.size()) == 0) {
+      return false;
+    }
+    if (chunk->start == 0) {
+      survey = chunk->utf8;
+    } else {
+      survey.Combine(chunk->utf8);
+    }
+    const LineEnds& found = chunk->ends;
+    controls += static_cast<std::int64_t>(chunk->controls);
+    ends += static_cast<std::int64_t>(found.size());
+    // Every CR LF pair counts two control bytes; one more is a CR whose line feed opens the next
+    // chunk. Anything beyond that is a control character or a lone CR or LF.
+    if (controls > 2 * ends + 1 || ends > INT32_MAX) return false;
+    if (found.empty()) continue;
+    if (index.Size() == 0) {
+      // Room for the lines the text holds if the rest is like the start, to grow the index once.
+      const double per_byte = static_cast<double>(found.size()) / static_cast<double>(chunk->size);
+      index.Reserve(static_cast<std::size_t>(per_byte * static_cast<double>(size) * 1.1) + 1024);
+    }
+    // The steps within the chunk were measured where it was read; the one into it is left.
+    if (chunk->start + found[0] - last_end > kLongestStep || chunk->longest_step > kLongestStep) {
+      return false;
+    }
+    last_end = chunk->start + found.back();
+    // As the reader indexes: the line that started before this chunk's first line end, then the
+    // lines that start after each of its line ends but the last.
+    index.Add(line_start);
+    const std::size_t more = found.size() - 1;
+    const std::int64_t after = chunk->start + 1;
+    if (more > 0) {
+      const std::int64_t first = after + found[0];
+      const std::int64_t last = after + found[more - 1];
+      if ((first >> 32) == (last >> 32)) {
+        index.AddLowRun(first >> 32, found.data(), more, static_cast<std::uint32_t>(after));
+      } else {
+        for (std::size_t i = 0; i < more; ++i) index.Add(after + found[i]);
+      }
+    }
+    line_start = after + found.back();
+  }
+  if (controls != 2 * ends || last_end != size - 1) return false;
+  // The rules are counted in bytes here, as a code page 437 text has them; a UTF-8 text counts
+  // cells and forbids more controls, which the line-by-line examination knows.
+  if (survey.Encoding() != TextEncoding::kCp437) return false;
+  lines = static_cast<std::int32_t>(ends);
+  return true;
+}
+
 void ShowAttention(Console& console, const std::string& name, const std::string& backup,
                    const std::string& problem) {
   console.Locate(4, 1);
@@ -101,6 +176,23 @@ Entry ExamineText(GeneratorState& g) {
   g.console.Locate(7, 1);
   g.console.PrintCentered("Examining file. Please wait.");
   g.LineCount = 0;
+  g.text_indexed = false;
+  std::int32_t indexed_lines = 0;
+  // Taken before the reading: a change made while it runs makes loading read the text again.
+  const auto examined_time = files::ModifiedTime(g.TextFileName);
+  if (IndexTextKeepingRules(file, g.index, indexed_lines)) {
+    // The window is filled as loading fills it, from the index just built.
+    g.LineCount = indexed_lines;
+    g.encoding = TextEncoding::kCp437;
+    g.window.SetEncoding(TextEncoding::kCp437);
+    g.window.EmptySlots();
+    g.window.SetRange(1, std::min(g.LineCount, kWindowLines));
+    g.window.Fill(file, g.index, false);
+    g.text_indexed = true;
+    g.indexed_text = g.TextFileName;
+    g.indexed_text_time = examined_time;
+    return Entry::kLoadText;
+  }
   TextLines lines(file);
   std::string_view line;
   LineEnding ending;
@@ -161,9 +253,9 @@ Entry OfferReformatting(GeneratorState& g) {
   return Entry::kRewriteText;
 }
 
-// The original is copied whole to the backup before anything else, and the new text goes to a
-// temporary file that replaces the original only once it is complete: whatever fails, the text is
-// readable under its own name or the backup's.
+// The original is kept as the backup before anything else, and the new text goes to a temporary
+// file that replaces the original only once it is complete: whatever fails, the text is readable
+// under its own name or the backup's.
 Entry RewriteText(GeneratorState& g) {
   Console& console = g.console;
   const ReformatRules rules = MakeRules(g.reformat);
@@ -176,23 +268,26 @@ Entry RewriteText(GeneratorState& g) {
     // The backup name is the file's own name: a copy would destroy what it should keep.
     throw files::FileError(files::error::kBadFileName, backup, "backup is the file itself");
   }
-  files::Copy(original, backup);
-  files::InputFile in(backup);
-  files::OutputFile out(original);
+  // The backup comes first, as a second name of the original where the file system allows (no
+  // copying); the original is then replaced by the complete new text, never written part-way.
+  files::OutputFile out;
+  out.Create(original, backup);
+  files::InputFile in(original);
   TextLines lines(in);
   std::string_view line;
   LineEnding ending;
-  std::vector<std::string> written;
+  std::string written;
+  constexpr std::size_t kWriteAt = std::size_t{1} << 20;
   for (bool first = true; lines.Next(line, ending); first = false) {
-    written.clear();
     // A byte-order mark would show as three characters of the PC character set.
     if (first && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-    ReformatLine(line, rules, written, g.encoding);
-    for (const std::string& piece : written) {
-      out.Write(piece);
-      out.Write("\r\n");
+    AppendReformatted(line, rules, written, g.encoding);
+    if (written.size() >= kWriteAt) {
+      out.Write(written);
+      written.clear();
     }
   }
+  out.Write(written);
   out.Commit();
   g.FileErrorContext = context::kNone;
   return Entry::kExamineText;

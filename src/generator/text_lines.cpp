@@ -1,5 +1,7 @@
 #include "generator/text_lines.hpp"
 
+#include <cstring>
+
 namespace lexi::gen {
 
 namespace {
@@ -22,7 +24,11 @@ bool TextLines::Next(std::string_view& line, LineEnding& ending) {
     const std::size_t left = buffer_.size() - next_;
     const char* end = start + scanned_;
     const char* const stop = start + left;
-    while (end != stop && *end != '\r' && *end != '\n') ++end;
+    // The first CR or LF: the first line feed, unless a CR comes before it.
+    const auto* line_feed = static_cast<const char*>(std::memchr(end, '\n', stop - end));
+    const char* const cr_until = line_feed == nullptr ? stop : line_feed;
+    const auto* cr = static_cast<const char*>(std::memchr(end, '\r', cr_until - end));
+    end = cr != nullptr ? cr : cr_until;
     scanned_ = static_cast<std::size_t>(end - start);
     if (end == stop) end = nullptr;
     // A CR at the very end of the buffer may still be followed by its LF.

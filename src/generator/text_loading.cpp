@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "common/text_encoding.hpp"
 #include "generator/steps.hpp"
@@ -82,6 +83,25 @@ void WarnIfStale(GeneratorState& g, std::int32_t lines_in_file, std::int32_t han
   g.console.WaitForSpace("");
 }
 
+// True when the examination just indexed this very file, unchanged since, for a document without
+// links: every line keeps the rules and the count is the file's, so there is nothing to check.
+bool ExaminationIndexedText(GeneratorState& g, const std::string& path) {
+  if (!std::exchange(g.text_indexed, false)) return false;
+  return g.links.empty() && g.index.Size() == g.LineCount &&
+         files::SameFile(g.indexed_text, path) && g.indexed_text_time.has_value() &&
+         files::ModifiedTime(path) == g.indexed_text_time;
+}
+
+// The document is in the editor: the first page comes next.
+Entry TextLoaded(GeneratorState& g) {
+  g.DocumentChanged = false;
+  g.document_loaded = true;
+  g.PendingLink.reset();
+  g.CommandLineText = kStandardCommandLine;
+  g.view.CursorRow = 1;
+  return Entry::kShowFirstPage;
+}
+
 }  // namespace
 
 FoundFile LocateInDocument(const GeneratorState& g, std::string_view name) {
@@ -98,11 +118,13 @@ Entry LoadText(GeneratorState& g) {
   // as changes of the document left before.
   g.DocumentChanged = false;
   g.FileErrorContext = context::kOpenDocumentText;
-  files::InputFile file(TextFilePath(g));
+  const std::string path = TextFilePath(g);
+  files::InputFile file(path);
   g.FileErrorContext = context::kNone;
   console.ClearScreen();
   console.Locate(10, 1);
   console.PrintCentered("Loading data. Please wait.");
+  if (ExaminationIndexedText(g, path)) return TextLoaded(g);
   const std::int32_t line_count = std::max(0, g.LineCount);
   g.window.EmptySlots();
   g.window.SetRange(1, std::min(line_count, kWindowLines));
@@ -153,12 +175,7 @@ Entry LoadText(GeneratorState& g) {
     RefuseLine(g, fault);
   }
   WarnIfStale(g, lines_in_file, hanging_line);
-  g.DocumentChanged = false;
-  g.document_loaded = true;
-  g.PendingLink.reset();
-  g.CommandLineText = kStandardCommandLine;
-  g.view.CursorRow = 1;
-  return Entry::kShowFirstPage;
+  return TextLoaded(g);
 }
 
 void ReloadLineWindow(GeneratorState& g) {

@@ -105,43 +105,74 @@ ReformatRules MakeRules(const ReformatSettings& settings) {
   return rules;
 }
 
+void AppendReformatted(std::string_view line, const ReformatRules& rules, std::string& out,
+                       TextEncoding encoding) {
+  if (encoding == TextEncoding::kUtf8) {
+    std::vector<std::string> written;
+    ReformatUtf8Line(line, rules, written);
+    for (const std::string& piece : written) {
+      out.append(piece);
+      out.append("\r\n");
+    }
+    return;
+  }
+  const auto margin = static_cast<std::size_t>(rules.left_margin);
+  // Most lines hold no tab and no control character: they are broken as they stand. The smallest
+  // byte says so, found many bytes at a time (a form feed, which stays, takes the longer way).
+  unsigned char lowest = 0xFF;
+  for (char c : line) lowest = std::min(lowest, static_cast<unsigned char>(c));
+  std::string cleaned;
+  std::string_view body = line;  // the line without its margin
+  if (lowest < 32) {
+    cleaned.reserve(line.size());
+    for (char c : line) {
+      if (c == kTab) {
+        cleaned.append(static_cast<std::size_t>(rules.tab_width), ' ');
+      } else if (!IsRemovedControl(c)) {
+        cleaned.push_back(c);
+      }
+    }
+    body = cleaned;
+  }
+  // Each piece is the margin and the body from `start` on, broken after the last blank that fits;
+  // the margin is never a break point. The rest is not copied for every piece, so that a line of
+  // megabytes is broken in linear time.
+  const auto room = static_cast<std::size_t>(rules.width) - margin;  // at least 1
+  std::size_t start = 0;
+  while (body.size() - start > room) {
+    const std::size_t blank = body.substr(start, room).rfind(' ');
+    const std::size_t take = blank == std::string_view::npos ? room : blank + 1;
+    // Trailing blanks are dropped, the margin's too when the piece holds nothing else.
+    const std::string_view piece = body.substr(start, take);
+    const std::size_t last = piece.find_last_not_of(' ');
+    if (last != std::string_view::npos) {
+      out.append(margin, ' ');
+      out.append(piece.substr(0, last + 1));
+    }
+    out.append("\r\n");
+    start += take;
+  }
+  out.append(margin, ' ');
+  out.append(body.substr(start));
+  out.append("\r\n");
+}
+
+// The pieces of a code page 437 line hold no CR or LF (control characters are removed), so the
+// CR LF after each of them tells them apart.
 void ReformatLine(std::string_view line, const ReformatRules& rules,
                   std::vector<std::string>& written, TextEncoding encoding) {
   if (encoding == TextEncoding::kUtf8) {
     ReformatUtf8Line(line, rules, written);
     return;
   }
-  const std::string margin(static_cast<std::size_t>(rules.left_margin), ' ');
-  std::string body;  // the line without its margin
-  body.reserve(line.size());
-  for (char c : line) {
-    if (c == kTab) {
-      body.append(static_cast<std::size_t>(rules.tab_width), ' ');
-    } else if (!IsRemovedControl(c)) {
-      body.push_back(c);
-    }
+  std::string out;
+  AppendReformatted(line, rules, out);
+  std::string_view rest = out;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find("\r\n");
+    written.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end + 2);
   }
-  // Each piece is the margin and the body from `start` on; the margin is never a break point.
-  // The rest is not copied for every piece, so that a line of megabytes is broken in linear time.
-  const auto room = static_cast<std::size_t>(rules.width) - margin.size();  // at least 1
-  std::size_t start = 0;
-  while (body.size() - start > room) {
-    std::size_t take = room;  // body characters that go into the written piece
-    for (std::size_t at = start + room; at-- > start;) {
-      if (body[at] == ' ') {
-        take = at + 1 - start;
-        break;
-      }
-    }
-    std::string piece = margin;
-    piece.append(body, start, take);
-    piece.erase(piece.find_last_not_of(' ') + 1);
-    written.push_back(std::move(piece));
-    start += take;
-  }
-  std::string last = margin;
-  last.append(body, start);
-  written.push_back(std::move(last));
 }
 
 int ReadSettingAnswer(std::string_view answer, int default_value) {

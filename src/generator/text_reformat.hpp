@@ -36,6 +36,9 @@ ReformatRules MakeRules(const ReformatSettings& settings);
 // columns in screen cells and is never broken inside a character or before its combining marks.
 void ReformatLine(std::string_view line, const ReformatRules& rules,
                   std::vector<std::string>& written, TextEncoding encoding = TextEncoding::kCp437);
+// The same pieces appended to `out`, each followed by CR LF, as the rewritten file holds them.
+void AppendReformatted(std::string_view line, const ReformatRules& rules, std::string& out,
+                       TextEncoding encoding = TextEncoding::kCp437);
 
 // Reads an answer the way the margin questions take it: leading blanks skipped, a decimal number
 // as far as it goes (text that does not begin with one reads 0), rounded to the nearest whole

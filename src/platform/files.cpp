@@ -22,7 +22,9 @@
 namespace lexi::files {
 namespace {
 
-constexpr std::size_t kWriteChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = 64 * 1024;
+// Writes go out in large pieces: fewer system calls, and the file system sees long runs.
+constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
 
 char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -165,6 +167,94 @@ void RemoveLeftovers(const std::string& directory) {
     if (now - info.st_mtime > kLeftoverAge) ::unlink(path.c_str());
   }
   ::closedir(dir);
+}
+
+// Gives the file `from` the further name `to` in place of whatever `to` names, through a temporary
+// name and a rename, so that `to` names a whole file at every moment. False when the file system
+// cannot do it (another device, no hard links, no right to add a name): the caller copies instead,
+// and that reports any real trouble.
+bool LinkAs(const std::string& from, const std::string& to) {
+  const std::string directory = SplitName(to).first;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    // mkostemp finds a free name of the pattern; the link takes it over at once.
+    std::string temp = directory + std::string(kTempPrefix) + "XXXXXX";
+    const int fd = Calls().mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    Calls().close(fd);
+    ::unlink(temp.c_str());
+    if (::link(from.c_str(), temp.c_str()) != 0) {
+      if (errno == EEXIST) continue;  // taken in between
+      return false;
+    }
+    if (Calls().rename(temp.c_str(), to.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(temp.c_str());
+      Fail(err, to, "cannot write");
+    }
+    return true;
+  }
+  return false;
+}
+
+void SyncDirectoryOf(const std::string& name) {
+  int dir = ::open(DirectoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+// How the file whose backup is made will be rewritten.
+enum class Rewrite {
+  kByRename,
+  kInPlace,
+  kByNames,  // in place when it has several names besides its backup
+};
+
+// Keeps the file `target` (what `name` reaches) under `backup`. Its data goes to the disk first,
+// as a copy's would: once the new file replaces it, the backup is the only name it has. A file
+// that is rewritten in place keeps its inode, so its backup must be a copy; so must a backup name
+// that is a link (written through, as any write is) or lies on another file system. Returns true
+// when the backup is a second name of the file: a name that does not count as one of its own.
+bool KeepOldFile(const std::string& target, const std::string& name, const std::string& backup,
+                 Rewrite rewrite) {
+  const int old = Calls().open(target.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (old < 0) {
+    if (errno == ENOENT) return false;  // a new file: nothing to keep
+    Fail(errno, name, "cannot read");
+  }
+  struct stat info;
+  if (Calls().fstat(old, &info) != 0) {
+    const int err = errno;
+    Calls().close(old);
+    Fail(err, name, "cannot read");
+  }
+  const bool regular = S_ISREG(info.st_mode);
+  const bool synced = regular && ::fdatasync(old) == 0;
+  const int err = errno;
+  Calls().close(old);
+  if (!regular) return false;
+  if (!synced && err != EROFS && err != EINVAL) Fail(err, name, "cannot read");
+  const std::string backup_target = WriteTarget(backup);
+  struct stat existing;
+  const bool backup_exists = ::lstat(backup_target.c_str(), &existing) == 0;
+  // A backup that is already a name of the file (an earlier attempt that failed later on) holds
+  // just what a new one would.
+  const bool shared =
+      backup_exists && existing.st_dev == info.st_dev && existing.st_ino == info.st_ino;
+  const bool in_place = rewrite == Rewrite::kInPlace ||
+                        (rewrite == Rewrite::kByNames && info.st_nlink - (shared ? 1 : 0) > 1);
+  if (shared && !in_place) return true;
+  // Written in place, the file would take its shared backup along: the backup gets its own inode.
+  if (shared && ::unlink(backup_target.c_str()) != 0) Fail(errno, backup, "cannot write");
+  const bool plain_backup =
+      !backup_exists || shared || (S_ISREG(existing.st_mode) && existing.st_nlink == 1);
+  if (!in_place && plain_backup && LinkAs(target, backup_target)) {
+    if (DirectoryOf(backup_target) != DirectoryOf(target)) SyncDirectoryOf(backup_target);
+    return true;
+  }
+  Copy(target, backup);
+  return false;
 }
 
 // The temporary files of the writes under way, where a signal handler can reach them: a name is
@@ -363,7 +453,7 @@ std::size_t InputFile::ReadAt(std::int64_t position, void* buffer, std::size_t s
 
 std::string InputFile::ReadAll() {
   std::string bytes;
-  char chunk[kWriteChunk];
+  char chunk[kReadChunk];
   while (std::size_t got = Read(chunk, sizeof chunk)) bytes.append(chunk, got);
   return bytes;
 }
@@ -397,6 +487,10 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Create(const std::string& name) {
+  Create(name, "");
+}
+
+void OutputFile::Create(const std::string& name, const std::string& backup) {
   Abandon();
   std::string target = WriteTarget(name);
   struct stat info;
@@ -405,6 +499,12 @@ void OutputFile::Create(const std::string& name) {
     // Replacing by rename would get round a directory or a write-protected file: refuse as a
     // direct write would.
     if (S_ISDIR(info.st_mode)) Fail(EISDIR, name, "cannot write");
+    // A file with several names is rewritten in place (below), as is one in a folder the writer
+    // may not change, where no second name can be made either; its backup is no such name.
+    if (!backup.empty() && KeepOldFile(target, name, backup, Rewrite::kByNames)) {
+      if (::stat(target.c_str(), &info) != 0) Fail(errno, name, "cannot write");
+      --info.st_nlink;
+    }
     if (::access(target.c_str(), W_OK) != 0) Fail(errno, name, "cannot write");
     have_identity_ = true;
     mode_ = info.st_mode & 07777;
@@ -448,15 +548,42 @@ void OutputFile::KeepIdentityOf(const std::string& source) {
   gid_ = info.st_gid;
 }
 
+void OutputFile::KeepReplacedAs(const std::string& backup) {
+  backup_ = backup;
+}
+
 void OutputFile::Write(std::string_view bytes) {
   if (fd_ < 0) Fail(EBADF, name_, "cannot write");
+  if (!in_place_ && buffer_.empty() && bytes.size() >= kWriteChunk) {
+    WriteOut(bytes);  // already a large piece: no copy into the buffer
+    return;
+  }
   buffer_.append(bytes);
   if (!in_place_ && buffer_.size() >= kWriteChunk) FlushBuffer();
 }
 
 void OutputFile::FlushBuffer() {
-  WriteAll(fd_, buffer_, name_);
+  WriteOut(buffer_);
   buffer_.clear();
+}
+
+// The disk starts on what has been written while the rest is still being made, so that the flush
+// at Commit() waits for little more than the last piece. (Only a start: the flush is still what
+// makes the file safe.)
+void OutputFile::WriteOut(std::string_view bytes) {
+  WriteAll(fd_, bytes, name_);
+  written_ += static_cast<std::int64_t>(bytes.size());
+#if defined(__linux__)
+  constexpr std::int64_t kFlushStep = std::int64_t{8} << 20;
+  if (!in_place_ && written_ - flush_started_ >= kFlushStep) {
+    ::sync_file_range(fd_, flush_started_, written_ - flush_started_, SYNC_FILE_RANGE_WRITE);
+    flush_started_ = written_;
+  }
+#endif
+}
+
+void OutputFile::MakeBackup() {
+  KeepOldFile(target_, name_, backup_, in_place_ ? Rewrite::kInPlace : Rewrite::kByRename);
 }
 
 // Owner and group first: changing them clears the set-id bits that the mode then puts back. Only
@@ -476,6 +603,7 @@ void OutputFile::ApplyIdentity() {
 // Room for them is taken first, so a full disk mostly fails before anything changed; any failure
 // after the first byte was written puts the old bytes back before it is reported.
 void OutputFile::CommitInPlace() {
+  if (!backup_.empty()) MakeBackup();
   std::string old;
   const bool have_old = ReadBack(old);
   bool touched = false;
@@ -541,16 +669,13 @@ void OutputFile::CommitByRename() {
   if (Calls().fsync(fd_) != 0) Fail(errno, name_, "cannot write");
   int fd = std::exchange(fd_, -1);
   if (Calls().close(fd) != 0) Fail(errno, name_, "cannot write");
+  if (!backup_.empty()) MakeBackup();
   // Once renamed, the name is the target's: a signal handler must not remove it any more.
   ForgetUnfinished(unfinished_slot_);
   if (Calls().rename(temp_name_.c_str(), target_.c_str()) != 0) Fail(errno, name_, "cannot write");
   temp_name_.clear();
   // The rename itself is on the disk once the directory is.
-  int dir = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  SyncDirectoryOf(target_);
 }
 
 void OutputFile::Commit() {
@@ -575,6 +700,9 @@ void OutputFile::Abandon() {
   if (!temp_name_.empty()) ::unlink(temp_name_.c_str());
   temp_name_.clear();
   buffer_.clear();
+  backup_.clear();
+  written_ = 0;
+  flush_started_ = 0;
   in_place_ = false;
   have_identity_ = false;
 }
@@ -605,8 +733,10 @@ void Copy(const std::string& from, const std::string& to) {
   InputFile in(from);
   OutputFile out(to);
   out.KeepIdentityOf(from);
-  char chunk[kWriteChunk];
-  while (std::size_t got = in.Read(chunk, sizeof chunk)) out.Write(std::string_view(chunk, got));
+  std::string chunk(kWriteChunk, '\0');
+  while (std::size_t got = in.Read(chunk.data(), chunk.size())) {
+    out.Write(std::string_view(chunk.data(), got));
+  }
   out.Commit();
 }
 

@@ -128,8 +128,18 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Create(const std::string& name);
+  // Create(), keeping first the file that the new one will replace under `backup`, as
+  // KeepReplacedAs() does at Commit(): for a step whose backup must be there before it writes.
+  void Create(const std::string& name, const std::string& backup);
   // Gives the new file the permission bits, owner and group of `source` (for backups).
   void KeepIdentityOf(const std::string& source);
+  // Keeps the file that Commit() replaces, if there is one, under the name `backup`, flushed to
+  // the disk before the new file takes its place. Where the file system allows, the backup is a
+  // second name of the old file itself, which costs no copying and keeps its mode, owner and
+  // times; otherwise (another file system, a backup name that is a link, a file written in place)
+  // it is a copy as Copy() makes it. A failure to make it fails the Commit() with the old file
+  // unchanged.
+  void KeepReplacedAs(const std::string& backup);
   void Write(std::string_view bytes);
   void Commit();
   void Abandon();
@@ -137,11 +147,13 @@ class OutputFile {
 
  private:
   void FlushBuffer();
+  void WriteOut(std::string_view bytes);
   void CommitInPlace();
   bool ReadBack(std::string& old) const;
   void PutBack(std::string_view old) const;
   void CommitByRename();
   void ApplyIdentity();
+  void MakeBackup();
 
   int fd_ = -1;
   bool in_place_ = false;  // fd_ is the target itself; the data waits in buffer_
@@ -152,8 +164,11 @@ class OutputFile {
   std::string name_;       // as given, for messages
   std::string target_;     // the file replaced at Commit() (the case-blind match, links followed)
   std::string temp_name_;  // a hidden file in the target's directory
+  std::string backup_;     // where Commit() keeps the replaced file, "" for nowhere
   int unfinished_slot_ = -1;  // where temp_name_ is noted for RemoveUnfinishedFiles()
   std::string buffer_;
+  std::int64_t written_ = 0;        // bytes written to fd_
+  std::int64_t flush_started_ = 0;  // bytes the disk has been told to start on
 };
 
 // Removes the temporary files of the writes under way (OutputFiles not yet committed or
@@ -166,7 +181,8 @@ std::string ReadWholeFile(const std::string& name);
 void WriteWholeFile(const std::string& name, std::string_view bytes);  // through OutputFile
 void Remove(const std::string& name);                                  // missing is no error
 void Rename(const std::string& from, const std::string& to);
-// Copies a file completely and flushes the copy to the disk (used for backups before a rewrite).
+// Copies a file completely and flushes the copy to the disk (a backup where no second name of the
+// file can be made).
 void Copy(const std::string& from, const std::string& to);
 
 }  // namespace lexi::files

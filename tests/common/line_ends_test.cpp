@@ -112,5 +112,40 @@ TEST(LineEnds, StorageGrowsForALargerRunAndIsReused) {
   EXPECT_TRUE(ends.empty());
 }
 
+// Every byte value, at every offset a vector step can put it, in runs whose lengths are not whole
+// steps: each scan counts what the rule spelt out counts, and the counting line-end search finds
+// the same ends as the plain one.
+TEST(LineEnds, ControlBytesAreCountedAlikeByEveryScan) {
+  std::mt19937 random(7);
+  std::vector<std::string> runs = {"", "\f\f\f", "\r\n\t\x1f \x7f\x80\xff\f"};
+  std::string every;
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+  for (std::size_t shift = 0; shift < 70; shift += 13) runs.push_back(every.substr(shift));
+  runs.push_back(std::string(20000, '\x01'));  // every byte counted, over many vector steps
+  for (int n = 0; n < 20; ++n) {
+    std::string run(1 + random() % (n < 15 ? 300 : 30000), ' ');
+    for (char& c : run) c = static_cast<char>(random() % 4 == 0 ? random() % 40 : 'a');
+    runs.push_back(run);
+  }
+  for (const std::string& run : runs) {
+    std::size_t expected = 0;
+    for (char c : run) {
+      const auto code = static_cast<unsigned char>(c);
+      expected += code < 32 && code != 12 ? 1 : 0;
+    }
+    for (LineEndScan scan : AvailableLineEndScans()) {
+      EXPECT_EQ(CountControlBytes(scan, run.data(), run.size()), expected) << ScanName(scan);
+    }
+    LineEnds plain;
+    LineEnds counting;
+    std::size_t controls = 0;
+    plain.Find(run.data(), run.size(), '\r', 5);
+    counting.FindCountingControls(run.data(), run.size(), '\r', 5, controls);
+    EXPECT_EQ(controls, expected);
+    ASSERT_EQ(counting.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(counting[i], plain[i]);
+  }
+}
+
 }  // namespace
 }  // namespace lexi

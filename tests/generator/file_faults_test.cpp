@@ -131,10 +131,11 @@ TEST(GeneratorReadFaults, AReadErrorAsksForTheDiskAndTheSpaceBarReadsAgain) {
     bool end;           // End pressed on the first page
     const char* shown;  // on the page after the space bar
   };
-  // The text is examined with plain reads, then loaded and refilled with positioned ones.
-  const Case cases[] = {{"examining", FileCall::kRead, 0, false, "Line 1"},
-                        {"loading", FileCall::kPread, 0, false, "Line 1"},
-                        {"the last page", FileCall::kPread, 1, true, "Line 2000"}};
+  // A text that keeps the rules is examined and indexed in one positioned reading, its first
+  // window is then read from the index, and End refills the window.
+  const Case cases[] = {{"examining", FileCall::kPread, 0, false, "Line 1"},
+                        {"the first window", FileCall::kPread, 1, false, "Line 1"},
+                        {"the last page", FileCall::kPread, 2, true, "Line 2000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const bool retry : {false, true}) {

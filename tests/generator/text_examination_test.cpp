@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -25,6 +26,85 @@ TEST(GeneratorExamination, FilesThatKeepTheRulesGoStraightToTheEditor) {
     EXPECT_EQ(platform.Screen().RowTrimmed(25), kCommandLine);
     EXPECT_EQ(dir.Read("notes.txt"), text);
     EXPECT_FALSE(dir.Exists("NOTES.BAK"));
+  }
+}
+
+// A text of several megabytes is examined in pieces read side by side. Whatever piece a broken
+// rule falls in, at its edges too, the text is refused naming the line; a clean one, with a CR LF
+// split between two pieces, loads whole.
+TEST(GeneratorExamination, LargeTextsAreJudgedWhereverTheFaultLies) {
+  constexpr std::size_t kPiece = 128 * 1024;          // the reading's unit
+  std::string clean = std::string(31, 'a') + "\r\n";  // puts a CR LF across the first edge
+  for (int i = 2; i <= 40000; ++i) {
+    std::string line = "Line " + std::to_string(i) + " ";
+    line.resize(78, 'w');
+    clean += line + "\r\n";
+  }
+  ASSERT_EQ(clean.substr(kPiece - 1, 2), "\r\n");
+  {
+    TempDir dir;
+    dir.Write("notes.txt", clean);
+    VirtualPlatform platform;
+    OpenNewText(platform, "notes.txt").PressExtended(scan::kEnd);
+    EXPECT_TRUE(RunGen(platform).exhausted);
+    EXPECT_FALSE(ShowsAttention(platform.Screen()));
+    EXPECT_NE(RowOf(platform.Screen(), "Line 40000 www"), 0);
+    EXPECT_FALSE(dir.Exists("NOTES.BAK"));
+  }
+  struct Fault {
+    const char* what;
+    std::string text;
+    std::size_t at;  // the offending byte
+  };
+  auto put = [&](std::size_t at, std::string_view bytes) {
+    return clean.substr(0, at) + std::string(bytes) + clean.substr(at + 1);
+  };
+  const std::size_t deep = 20 * kPiece + 500;  // where the helper threads read
+  const Fault faults[] = {
+      {"control character before the edge", put(kPiece - 3, "\a"), kPiece - 3},
+      {"tab just after the edge", put(kPiece + 1, "\t"), kPiece + 1},
+      {"CR of the split CR LF gone", put(kPiece - 1, "x"), kPiece - 1},
+      {"lone line feed deep in", put(deep, "\n"), deep},
+      {"one character too many near the end", put(clean.size() - 30, "www"), clean.size() - 30},
+      {"control character on the last line", put(clean.size() - 10, "\x01"), clean.size() - 10},
+      {"no CR LF after the last line", clean.substr(0, clean.size() - 2), clean.size() - 3},
+      {"byte-order mark", "\xEF\xBB\xBF" + clean, 0},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    TempDir dir;
+    dir.Write("notes.txt", fault.text);
+    VirtualPlatform platform;
+    OpenNewText(platform, "notes.txt");
+    EXPECT_TRUE(RunGen(platform).exhausted);
+    ASSERT_TRUE(ShowsAttention(platform.Screen()));
+    const std::string_view before = std::string_view(fault.text).substr(0, fault.at);
+    const std::string line =
+        "Line " + std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
+    EXPECT_NE(RowOf(platform.Screen(), line + " ") + RowOf(platform.Screen(), line + ","), 0);
+  }
+}
+
+// A UTF-8 text is judged by its own rules, not byte by byte: a C1 control character breaks them,
+// a line of 79 characters in more than 79 bytes keeps them.
+TEST(GeneratorExamination, Utf8TextsAreJudgedByTheirCharacters) {
+  std::string wide = std::string(70, 'a');
+  for (int i = 0; i < 9; ++i) wide += "\xC3\xA9";
+  ASSERT_EQ(wide.size(), 88u);
+  const struct {
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {CrLf({"caf\xC3\xA9 \xC2\x85", "second"}), true},
+      {CrLf({"caf\xC3\xA9", wide}), false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.Write("notes.txt", c.text);
+    VirtualPlatform platform;
+    OpenNewText(platform, "notes.txt");
+    EXPECT_TRUE(RunGen(platform).exhausted);
+    EXPECT_EQ(ShowsAttention(platform.Screen()), c.refused) << c.text;
   }
 }
 
@@ -152,20 +232,21 @@ TEST(GeneratorExaminationSafety, UnwritableBackupLeavesTheTextUntouched) {
   EXPECT_EQ(dir.Read("notes.txt"), original);
 }
 
-// A file system too small for the backup and the new text together: the writing of the new text
+// A file system too small for the original and the new text together: the writing of the new text
 // fails part-way with a full disk. The original stays under its name, the backup is complete, no
 // temporary file is left, and the author is told; after the space bar the whole rewrite runs
 // again (and fails again here).
 TEST(GeneratorExaminationSafety, FullDiskPartWayLeavesTheOriginalReadable) {
   TempDir dir;
   std::filesystem::create_directory("small");
-  const std::string mount = "mount -t tmpfs -o size=96k lexitest small 2>/dev/null";
+  const std::string mount = "mount -t tmpfs -o size=64k lexitest small 2>/dev/null";
   if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a small file system here";
   struct Unmount {
     ~Unmount() { (void)std::system("umount small 2>/dev/null"); }
   } unmount;
   std::string original;
-  for (int i = 0; i < 900; ++i) original += "line\twith a tab and some words to make it longer\r\n";
+  for (int i = 0; i < 1000; ++i)
+    original += "line\twith a tab and some words to make it longer\r\n";
   ASSERT_GT(original.size(), 40u * 1024);
   ASSERT_LT(original.size(), 60u * 1024);
   dir.Write("small/notes.txt", original);

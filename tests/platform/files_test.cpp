@@ -299,6 +299,90 @@ TEST(OutputFile, RewritesAndBackupsKeepTheOriginalsIdentity) {
   }
 }
 
+// The replaced file kept as a backup, made before the writing or at the commit, whatever names the
+// file and its backup already have: the backup holds the old text with the old mode, every other
+// name of the file sees the new text, links stay links, and no temporary name is left.
+TEST(OutputFile, BackupsKeepTheReplacedFileWhateverItsNames) {
+  struct Case {
+    const char* what;
+    void (*prepare)();
+    const char* also_new;  // another name that must see the new text, or null
+    const char* also_old;  // another name that must hold the old text, or null
+  };
+  const Case cases[] = {
+      {"plain file", [] {}, nullptr, nullptr},
+      {"older backup replaced", [] { WriteWholeFile("TEXT.BAK", "an older backup"); }, nullptr,
+       nullptr},
+      {"text with a second name",
+       [] { std::filesystem::create_hard_link("text.txt", "other.txt"); }, "other.txt", nullptr},
+      {"backup already a name of the text",
+       [] { std::filesystem::create_hard_link("text.txt", "TEXT.BAK"); }, nullptr, nullptr},
+      {"backup a name of a text with a third name",
+       [] {
+         std::filesystem::create_hard_link("text.txt", "TEXT.BAK");
+         std::filesystem::create_hard_link("text.txt", "other.txt");
+       },
+       "other.txt", nullptr},
+      {"backup a symbolic link",
+       [] {
+         WriteWholeFile("elsewhere.txt", "x");
+         std::filesystem::create_symlink("elsewhere.txt", "TEXT.BAK");
+       },
+       nullptr, "elsewhere.txt"},
+  };
+  for (bool at_commit : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (at_commit ? ", at the commit" : ", before writing"));
+      TempDir dir;
+      dir.Write("text.txt", "old");
+      ::chmod("text.txt", 0640);
+      c.prepare();
+      const bool backup_was_link = std::filesystem::is_symlink("TEXT.BAK");
+      OutputFile out;
+      if (at_commit) {
+        out.Create("text.txt");
+        out.Write("new");
+        out.KeepReplacedAs("TEXT.BAK");
+      } else {
+        out.Create("text.txt", "TEXT.BAK");
+        out.Write("new");
+      }
+      out.Commit();
+      EXPECT_EQ(dir.Read("text.txt"), "new");
+      EXPECT_EQ(dir.Read("TEXT.BAK"), "old");
+      if (c.also_new != nullptr) {
+        EXPECT_EQ(dir.Read(c.also_new), "new");
+      }
+      if (c.also_old != nullptr) {
+        EXPECT_EQ(dir.Read(c.also_old), "old");
+      }
+      EXPECT_EQ(std::filesystem::is_symlink("TEXT.BAK"), backup_was_link);
+      struct stat info {};
+      ASSERT_EQ(::stat("TEXT.BAK", &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0640u);
+      for (const std::string& name : AllEntries())
+        EXPECT_EQ(name.find(".lexi-save-"), std::string::npos) << name;
+    }
+  }
+}
+
+// The text being rewritten is a link to a file in another folder: the link stays, the file it
+// points at is rewritten, and the backup beside the link holds the old text.
+TEST(OutputFile, BackupOfATextReachedByASymbolicLink) {
+  TempDir dir;
+  std::filesystem::create_directory("real");
+  dir.Write("real/target.txt", "old");
+  std::filesystem::create_symlink("real/target.txt", "text.txt");
+  OutputFile out;
+  out.Create("text.txt", "TEXT.BAK");
+  out.Write("new");
+  out.Commit();
+  EXPECT_TRUE(std::filesystem::is_symlink("text.txt"));
+  EXPECT_EQ(dir.Read("real/target.txt"), "new");
+  EXPECT_FALSE(std::filesystem::is_symlink("TEXT.BAK"));
+  EXPECT_EQ(dir.Read("TEXT.BAK"), "old");
+}
+
 // A symbolic link stays a link to the rewritten file; hard links all see the new contents.
 TEST(OutputFile, LinksKeepPointingAtTheRewrittenFile) {
   TempDir dir;
@@ -432,6 +516,10 @@ using testing::FileCall;
 using testing::FileFaults;
 using testing::TempDir;
 
+constexpr FileCall kEveryCallButReads[] = {FileCall::kOpen,  FileCall::kMkostemp,  FileCall::kWrite,
+                                           FileCall::kFstat, FileCall::kFtruncate, FileCall::kFsync,
+                                           FileCall::kClose, FileCall::kRename};
+
 // Every call a save makes, failed in turn: each failure leaves the old file whole and no temporary
 // file behind, and is reported with its error number; a save that goes through has the new bytes.
 // Both ways of writing are swept: by a temporary file and rename, and in place (no temporary file
@@ -473,6 +561,53 @@ TEST(OutputFileFaults, EveryFailingCallLeavesTheOldFileAndIsReported) {
               << "a failure went unreported";
           EXPECT_EQ(dir.Read("DOC.LXF"), new_bytes);
         }
+      }
+    }
+  }
+}
+
+// Every call a save with a backup makes, failed in turn, with the backup made before the writing
+// and at the commit: a reported failure leaves the old file whole and no temporary name behind
+// (a backup made already holds the old bytes); a save that goes through has the new bytes and the
+// old ones in its backup, whether as a second name or, when that fails, as a copy.
+TEST(OutputFileFaults, EveryFailingCallKeepsTheBackupWholeOrReportsIt) {
+  for (const bool at_commit : {false, true}) {
+    for (const FileCall call : kEveryCallButReads) {
+      for (int nth = 0;; ++nth) {
+        SCOPED_TRACE(std::string(at_commit ? "at the commit, " : "before writing, ") +
+                     testing::FileCallName(call) + " #" + std::to_string(nth));
+        TempDir dir;
+        dir.Write("text.txt", "old");
+        FileFaults faults;
+        faults.Fail(call, ENOSPC, nth);
+        int code = 0;
+        try {
+          OutputFile out;
+          if (at_commit) {
+            out.Create("text.txt");
+            out.KeepReplacedAs("TEXT.BAK");
+          } else {
+            out.Create("text.txt", "TEXT.BAK");
+          }
+          out.Write("new");
+          out.Commit();
+        } catch (const FileError& e) {
+          code = e.Code();
+        }
+        const bool struck = faults.AllStruck();
+        for (const std::string& name : AllEntries()) {
+          EXPECT_EQ(name.find(".lexi-save-"), std::string::npos) << name;
+        }
+        if (std::filesystem::exists("TEXT.BAK")) {
+          EXPECT_EQ(dir.Read("TEXT.BAK"), "old");
+        }
+        if (code != 0) {
+          EXPECT_EQ(dir.Read("text.txt"), "old");
+        } else {
+          EXPECT_EQ(dir.Read("text.txt"), "new");
+          EXPECT_TRUE(std::filesystem::exists("TEXT.BAK")) << "the backup went missing";
+        }
+        if (!struck) break;  // no nth call of this kind: every one has been tried
       }
     }
   }
