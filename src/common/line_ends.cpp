@@ -121,6 +121,15 @@ std::size_t FindSse2(const char* bytes, std::size_t size, char before, std::uint
   return static_cast<std::size_t>(at - out);
 }
 
+// One bit for each of 64 bytes (low, then high) that equals the byte of `c`. (A lambda would not
+// be compiled for the AVX2 target.)
+__attribute__((target("avx2"))) inline std::uint64_t EqualBits(__m256i low, __m256i high,
+                                                               __m256i c) {
+  const auto bits = [](int mask) { return std::uint64_t{static_cast<std::uint32_t>(mask)}; };
+  return bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, c))) |
+         (bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, c))) << 32);
+}
+
 __attribute__((target("avx2"))) std::size_t FindAvx2(const char* bytes, std::size_t size,
                                                      char before, std::uint32_t base,
                                                      std::uint32_t* out) {
@@ -132,19 +141,8 @@ __attribute__((target("avx2"))) std::size_t FindAvx2(const char* bytes, std::siz
   for (; i + 64 <= size; i += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 32));
-    // (A lambda would not be compiled for the AVX2 target.)
-    const std::uint64_t lfs =
-        std::uint64_t{
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
-        (std::uint64_t{
-             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))}
-         << 32);
-    const std::uint64_t crs =
-        std::uint64_t{
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)))} |
-        (std::uint64_t{
-             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))}
-         << 32);
+    const std::uint64_t lfs = EqualBits(low, high, lf);
+    const std::uint64_t crs = EqualBits(low, high, cr);
     at = WriteBits(lfs & ((crs << 1) | carry), base + static_cast<std::uint32_t>(i), at);
     carry = crs >> 63;
   }
@@ -179,18 +177,8 @@ __attribute__((target("avx2"))) std::size_t FindAvx2Counting(const char* bytes, 
   for (; i + 64 <= size; i += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 32));
-    const std::uint64_t lfs =
-        std::uint64_t{
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))} |
-        (std::uint64_t{
-             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))}
-         << 32);
-    const std::uint64_t crs =
-        std::uint64_t{
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr)))} |
-        (std::uint64_t{
-             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))}
-         << 32);
+    const std::uint64_t lfs = EqualBits(low, high, lf);
+    const std::uint64_t crs = EqualBits(low, high, cr);
     lanes = _mm256_sub_epi8(lanes, ControlBytes(low));
     lanes = _mm256_sub_epi8(lanes, ControlBytes(high));
     if (++steps == 127) {
