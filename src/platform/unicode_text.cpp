@@ -142,8 +142,7 @@ std::string Utf8CaseFold(std::string_view text, std::vector<std::size_t>* origin
       int last_boundclass = 0;
       const utf8proc_ssize_t count = utf8proc_decompose_char(
           static_cast<utf8proc_int32_t>(c.ch), mapped, 8,
-          static_cast<utf8proc_option_t>(UTF8PROC_CASEFOLD | UTF8PROC_DECOMPOSE),
-                                  &last_boundclass);
+          static_cast<utf8proc_option_t>(UTF8PROC_CASEFOLD | UTF8PROC_DECOMPOSE), &last_boundclass);
       if (count > 0 && count <= 8) {
         for (utf8proc_ssize_t i = 0; i < count; ++i)
           AppendUtf8(folded, static_cast<char32_t>(mapped[i]));
