@@ -61,6 +61,20 @@ void Console::Print(std::string_view text) {
   }
 }
 
+void Console::PrintUtf8(std::string_view text, std::size_t most) {
+  auto& screen = platform_.Screen();
+  for (std::size_t pos = 0; pos < text.size() && most > 0; --most) {
+    const DecodedChar c = DecodeUtf8(text, pos);
+    pos += c.length;
+    const int width = CellWidth(c.ch);
+    if (width == 0) continue;  // a combining mark alone shows nothing here
+    auto& cursor = screen.Cursor();
+    if (cursor.col + width - 1 > kScreenCols) NewLine();
+    screen.PutChar(cursor.row, cursor.col, c.ch, CurrentAttribute());
+    cursor.col += width;
+  }
+}
+
 void Console::NewLine() {
   auto& screen = platform_.Screen();
   auto& cursor = screen.Cursor();

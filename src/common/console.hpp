@@ -80,6 +80,9 @@ class Console {
   // Writes the bytes at the cursor, wrapping at column 80 and scrolling the screen after the bottom
   // row.
   void Print(std::string_view text);
+  // Writes at most `most` characters of a UTF-8 text at the cursor in the same way; a wide
+  // character that would not fit on the row starts the next one.
+  void PrintUtf8(std::string_view text, std::size_t most = std::string_view::npos);
   void NewLine();
   void PrintLine(std::string_view text) {
     Print(text);

@@ -8,7 +8,8 @@ namespace lexi {
 
 namespace {
 
-void ShowSearchQuestion(Console& console, std::string_view remembered,
+// `utf8`, when not empty, is the remembered text with the characters code page 437 lacks.
+void ShowSearchQuestion(Console& console, std::string_view remembered, std::string_view utf8,
                         const SearchPromptStyle& style) {
   console.Machine().MouseHide();
   console.ShowBottomLine("");
@@ -16,10 +17,14 @@ void ShowSearchQuestion(Console& console, std::string_view remembered,
   console.ShowCursor(true);
   console.SelectPrompt();
   console.Print("Word or phrase to search for");
-  if (!remembered.empty()) {
+  if (!remembered.empty() || !utf8.empty()) {
     console.Print(" (default=");
     console.SelectMessage();
-    console.Print(remembered.substr(0, style.longest_default_shown));
+    if (utf8.empty()) {
+      console.Print(remembered.substr(0, style.longest_default_shown));
+    } else {
+      console.PrintUtf8(utf8, style.longest_default_shown);
+    }
     console.SelectPrompt();
     console.Print(")");
   }
@@ -36,7 +41,8 @@ std::string AskSearchText(Console& console, std::string_view remembered,
     return text.empty() && (typed_search == nullptr || typed_search->utf8.empty());
   };
   do {
-    ShowSearchQuestion(console, text, style);
+    const bool beyond = typed_search != nullptr && typed_search->beyond_cp437;
+    ShowSearchQuestion(console, text, beyond ? typed_search->utf8 : std::string_view(), style);
     // Within the line the answer cannot wrap onto a new row and scroll the page away.
     const int room = style.answer_within_line ? std::max(1, kScreenCols - console.Col()) : 0;
     std::string typed = console.ReadLine(room);

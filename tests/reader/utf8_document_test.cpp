@@ -93,6 +93,21 @@ TEST(ReaderUtf8, CharactersBeyondCodePage437CanBeSearchedForInAUtf8DocumentOnly)
   EXPECT_NE(classic.Row(25).find("String not found."), std::string::npos);
 }
 
+// The next search offers the remembered text with the characters code page 437 lacks.
+TEST(ReaderUtf8, TheRememberedSearchShowsEveryTypedCharacter) {
+  std::vector<std::string> lines = Utf8Lines();
+  lines[3] = "last \xE6\x97\xA5\xE6\x9C\xAC";  // "last 日本"
+  ReaderSession session;
+  WriteDocument(session.Dir(), "T", lines);
+  session.Keys("s").Machine().Press(Key::Typed(U'\u65E5')).Press(Key::Typed(U'\u672C'));
+  session.Keys("\r").Ext(scan::kHome).Keys("s");
+  EXPECT_FALSE(session.Run());
+  EXPECT_NE(
+      session.Machine().Screen().RowUtf8Trimmed(25).find("(default=\xE6\x97\xA5\xE6\x9C\xAC)?"),
+      std::string::npos)
+      << session.Machine().Screen().RowUtf8Trimmed(25);
+}
+
 TEST(ReaderUtf8, ProgramLinkAfterWideCharactersRunsItsWordAsWritten) {
   // "Run 日本 déploie.sh now": the word is columns 10..19, bytes 12..22.
   const std::vector<std::string> lines = {"Run \xE6\x97\xA5\xE6\x9C\xAC d\xC3\xA9ploie.sh now",
