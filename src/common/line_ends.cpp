@@ -70,18 +70,21 @@ std::size_t CountControlsSse2(const char* bytes, std::size_t size) {
   return count + CountControlsPortably(bytes + i, size - i);
 }
 
+// The bytes of a vector that are below 32 but not the form feed, as 0xFF each (0 for the rest).
+__attribute__((target("avx2"))) inline __m256i ControlBytes(__m256i v) {
+  const __m256i highest = _mm256_set1_epi8(31);
+  const __m256i form_feed = _mm256_set1_epi8(12);
+  return _mm256_andnot_si256(_mm256_cmpeq_epi8(v, form_feed),
+                             _mm256_cmpeq_epi8(_mm256_min_epu8(v, highest), v));
+}
+
 __attribute__((target("avx2,popcnt"))) std::size_t CountControlsAvx2(const char* bytes,
                                                                      std::size_t size) {
-  const __m256i below = _mm256_set1_epi8(32);
-  const __m256i minus_one = _mm256_set1_epi8(-1);
-  const __m256i form_feed = _mm256_set1_epi8(12);
   std::size_t count = 0;
   std::size_t i = 0;
   for (; i + 32 <= size; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-    const __m256i control = _mm256_andnot_si256(
-        _mm256_cmpeq_epi8(v, form_feed),
-        _mm256_and_si256(_mm256_cmpgt_epi8(below, v), _mm256_cmpgt_epi8(v, minus_one)));
+    const __m256i control = ControlBytes(v);
     count += static_cast<std::size_t>(
         _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(control))));
   }
@@ -148,14 +151,6 @@ __attribute__((target("avx2"))) std::size_t FindAvx2(const char* bytes, std::siz
   }
   at += FinishPortably(bytes, size, i, before, base, at);
   return static_cast<std::size_t>(at - out);
-}
-
-// The bytes of a vector that are below 32 but not the form feed, as 0xFF each (0 for the rest).
-__attribute__((target("avx2"))) inline __m256i ControlBytes(__m256i v) {
-  const __m256i highest = _mm256_set1_epi8(31);
-  const __m256i form_feed = _mm256_set1_epi8(12);
-  return _mm256_andnot_si256(_mm256_cmpeq_epi8(v, form_feed),
-                             _mm256_cmpeq_epi8(_mm256_min_epu8(v, highest), v));
 }
 
 // FindAvx2 that also counts the control bytes as CountControlBytes does, in the same pass. The

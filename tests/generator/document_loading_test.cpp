@@ -20,17 +20,6 @@ std::string Dest(int n) {
 }
 const std::string kEnd = Bytes({127});
 
-std::string Files(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::string joined;
-  for (const auto& name : names) joined += name + " ";
-  return joined;
-}
-
 TEST(GeneratorLoading, ChoiceTwoReopensASavedDocument) {
   TempDir dir;
   dir.Write("doc.txt", NumberedLines(40));
@@ -222,7 +211,7 @@ TEST(GeneratorConversionBadInput, DamagedEncodedFilesChangeNothing) {
     EXPECT_EQ(dir.Read("doc.txt"), text);
     EXPECT_EQ(dir.Read("DOC.LXF"), control);
     EXPECT_EQ(dir.Read("DOC.ETF"), c.encoded);
-    EXPECT_EQ(Files(dir.Path()), "DOC.ETF DOC.LXF doc.txt ");
+    EXPECT_EQ(FileNames(dir.Path()), "DOC.ETF DOC.LXF doc.txt ");
     EXPECT_GE(platform.BellCount(), 1);
   }
 }
@@ -237,7 +226,7 @@ TEST(GeneratorConversion, MissingControlFileEndsBeforeAnythingChanges) {
   EXPECT_NE(
       ColumnOf(platform.Screen(), 10, "Lexitrail control file A.LXF missing. Program aborting."),
       0);
-  EXPECT_EQ(Files(dir.Path()), "A.ETF B.ETF ");
+  EXPECT_EQ(FileNames(dir.Path()), "A.ETF B.ETF ");
 }
 
 }  // namespace

@@ -12,17 +12,6 @@
 namespace lexi::testing {
 namespace {
 
-std::string Files(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::string joined;
-  for (const auto& name : names) joined += name + " ";
-  return joined;
-}
-
 // The folder makes the paths of the files in it longer than a picture's name may be.
 const std::string kBook = "a-book-in-a-folder-whose-name-is-longer-than-a-picture-name-may-be";
 
@@ -80,7 +69,7 @@ TEST(GeneratorElsewhere, TheTextPicturesAndProgramsBesideTheControlFile) {
        [](const Book& b) {
          const std::string first = "\x02\x85\x83See \x01\x84\x83pic.pcx\x7f";  // link 2 leads here
          EXPECT_EQ(b.dir.Read(kBook + "/DOC.ETF").substr(0, first.size()), first);
-         EXPECT_EQ(Files(b.dir.Path()), kBook + " ");
+         EXPECT_EQ(FileNames(b.dir.Path()), kBook + " ");
        }},
   };
   for (const Case& c : cases) {
@@ -140,8 +129,8 @@ TEST(GeneratorElsewhere, ConversionOfAnEncodedFileBesideTheDocument) {
       EXPECT_EQ(book.dir.Read(kBook + "/DOC.LXF"), CrLf({"doc.txt", "2", "1", "1", "5", "8", "1"}));
       EXPECT_EQ(book.platform.Screen().RowTrimmed(1), "New word");
     }
-    EXPECT_EQ(Files(book.dir.Path() / kBook), c.files_beside);
-    EXPECT_EQ(Files(book.dir.Path()), "A.ETF B.ETF " + kBook + " ");
+    EXPECT_EQ(FileNames(book.dir.Path() / kBook), c.files_beside);
+    EXPECT_EQ(FileNames(book.dir.Path()), "A.ETF B.ETF " + kBook + " ");
   }
 }
 

@@ -24,17 +24,6 @@ mode_t ModeOf(const std::string& name) {
   return info.st_mode & 07777;
 }
 
-std::string FileList(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::string joined;
-  for (const auto& name : names) joined += name + " ";
-  return joined;
-}
-
 // Keeps a copy of the screen as it stands when only `left` scripted keys remain, so that one run
 // can be looked at part-way.
 class WatchingPlatform : public VirtualPlatform {
@@ -173,7 +162,7 @@ TEST(GeneratorWaysOut, LockedFolderSavesAWritableControlFileInPlace) {
     if (!c.saved) {
       EXPECT_NE(RowOf(platform.Screen(), "Cannot write DOC.LXF: Permission denied"), 0);
     }
-    EXPECT_EQ(FileList(dir.Path()), "DOC.LXF doc.txt ");
+    EXPECT_EQ(FileNames(dir.Path()), "DOC.LXF doc.txt ");
   }
 }
 
@@ -266,7 +255,7 @@ TEST(GeneratorConversionChecks, ReencodedSampleIsRefusedNamingTheLine) {
   dir.Write("GUIDE.ETF", reencoded);
   const std::string text = dir.Read("GUIDE.TXT");
   const std::string control = dir.Read("GUIDE.LXF");
-  const std::string files = FileList(dir.Path());
+  const std::string files = FileNames(dir.Path());
   VirtualPlatform platform;
   AcceptColours(platform).Type("3");
   EXPECT_TRUE(RunGen(platform).ended);
@@ -276,7 +265,7 @@ TEST(GeneratorConversionChecks, ReencodedSampleIsRefusedNamingTheLine) {
   EXPECT_NE(RowOf(platform.Screen(), "Program aborting to allow correction of file."), 0);
   EXPECT_EQ(dir.Read("GUIDE.TXT"), text);
   EXPECT_EQ(dir.Read("GUIDE.LXF"), control);
-  EXPECT_EQ(FileList(dir.Path()), files);
+  EXPECT_EQ(FileNames(dir.Path()), files);
 }
 
 // A text file changed after its encoded text file is replaced only when the author says so.

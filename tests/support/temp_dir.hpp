@@ -25,6 +25,9 @@ class TempDir {
   std::filesystem::path previous_;
 };
 
+// The names of the entries of a directory, sorted, each followed by a blank.
+std::string FileNames(const std::filesystem::path& dir);
+
 // Text lines joined with CR LF after every line.
 std::string CrLf(std::initializer_list<std::string_view> lines);
 
