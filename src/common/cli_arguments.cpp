@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/version.hpp"
 #include "platform/cp437.hpp"
 #include "platform/text_screen.hpp"
 
@@ -69,6 +70,11 @@ std::string ScreenMessage(const TextScreen& screen) {
 void Complain(std::string_view program, std::string_view message) {
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(program.size()), program.data(),
                static_cast<int>(message.size()), message.data());
+}
+
+int PrintVersion(std::string_view program) {
+  std::printf("%.*s (Lexitrail) %s\n", static_cast<int>(program.size()), program.data(), kVersion);
+  return kSuccess;
 }
 
 int UsageError(std::string_view program, std::string_view message, std::string_view usage) {

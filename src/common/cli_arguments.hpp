@@ -36,6 +36,9 @@ Arguments Parse(int argc, const char* const* argv, std::initializer_list<std::st
 // Writes "PROGRAM: MESSAGE", then the usage, to the error output; returns kUsage.
 int UsageError(std::string_view program, std::string_view message, std::string_view usage);
 
+// Writes "PROGRAM (Lexitrail) VERSION" to the output; returns kSuccess.
+int PrintVersion(std::string_view program);
+
 // Writes "PROGRAM: MESSAGE" to the error output.
 void Complain(std::string_view program, std::string_view message);
 

@@ -117,10 +117,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     return cli::kSuccess;
   }
-  if (arguments.Has("--version")) {
-    std::printf("lxgen (Lexitrail) 5.6\n");
-    return cli::kSuccess;
-  }
+  if (arguments.Has("--version")) return cli::PrintVersion(kProgram);
   int commands = 0;
   for (std::string_view command : {"--check", "--encode", "--decode", "--html"})
     commands += arguments.Has(command) ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/names.hpp"
+#include "common/version.hpp"
 #include "generator/steps.hpp"
 
 namespace lexi::gen {
@@ -40,7 +41,7 @@ void ShowTitleScreen(Console& console) {
   console.PrintCentered(std::string(1, kVertical) + " Lexitrail Generator " + kVertical);
   console.PrintCentered(std::string(1, kBottomLeft) + bar + kBottomRight);
   console.NewLine();
-  console.PrintCentered("Version 5.6");
+  console.PrintCentered(std::string("Version ") + kVersion);
   console.NewLine();
   console.SelectWhite();
   for (const char* line : kNotice) console.PrintCentered(line);

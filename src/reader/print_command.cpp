@@ -84,10 +84,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     return cli::kSuccess;
   }
-  if (arguments.Has("--version")) {
-    std::printf("lxread (Lexitrail) 5.6\n");
-    return cli::kSuccess;
-  }
+  if (arguments.Has("--version")) return cli::PrintVersion(kProgram);
   if (!arguments.Has("--print")) {
     document = arguments.JoinedOperands();
     return std::nullopt;

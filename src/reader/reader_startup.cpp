@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "common/version.hpp"
+
 namespace lexi::reader {
 
 namespace {
@@ -32,9 +34,10 @@ void ShowTitleScreen(Console& console) {
   console.SelectWhite();
   console.ClearScreen();
   console.SelectLink();
-  const std::string bar(15, '\xCD');
+  const std::string title = std::string(" Lexitrail ") + kVersion + " ";
+  const std::string bar(title.size(), '\xCD');
   console.PrintCentered("\xC9" + bar + "\xBB");
-  console.PrintCentered("\xBA Lexitrail 5.6 \xBA");
+  console.PrintCentered("\xBA" + title + "\xBA");
   console.PrintCentered("\xC8" + bar + "\xBC");
   console.NewLine();
   console.SelectWhite();

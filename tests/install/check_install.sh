@@ -3,6 +3,7 @@
 # pages, the sample document, and the two arguments that name no document.
 set -euo pipefail
 build=$1
+version=$2  # the version the build was configured with
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" > /dev/null
@@ -16,7 +17,9 @@ for program in lxread lxgen; do
   out=$("$prefix/bin/$program" --help) || fail "$program --help exit status"
   grep -q "^Usage: $program" <<< "$out" || fail "$program --help prints no usage"
   out=$("$prefix/bin/$program" --version) || fail "$program --version exit status"
-  [ "$out" = "$program (Lexitrail) 5.6" ] || fail "$program --version prints '$out'"
+  [ "$out" = "$program (Lexitrail) $version" ] || fail "$program --version prints '$out'"
+  grep -q "^\.TH .*\"Lexitrail $version\"" "$prefix/share/man/man1/$program.1" ||
+    fail "$program.1 does not name version $version"
   # The manual page names every environment variable the program reads.
   for var in COMSPEC LXPICTURES; do
     grep -q "$var" "$prefix/share/man/man1/$program.1" || fail "$program.1 lacks $var"
