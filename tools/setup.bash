@@ -5,7 +5,7 @@ lexi_packages=(
   build-essential cmake pkg-config libncurses-dev libchafa-dev libglib2.0-dev
   zlib1g-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte clang imagemagick tmux
-  clang-format libpng-dev chromium ncurses-term
+  clang-format libpng-dev chromium ncurses-term lintian
 )
 
 install_missing_packages() {
