@@ -1,6 +1,7 @@
 // Finding where CR LF lines end in a run of bytes: the scan every reading of a text is built on.
-// On x86-64 it compares 32 or 16 bytes at a time, which keeps it far below the cost of reading
-// the bytes; elsewhere it goes from line feed to line feed with memchr.
+// Where the processor has vector units it compares 64 bytes a step (platform/vector_scans.hpp),
+// which keeps it far below the cost of reading the bytes; elsewhere it goes from line feed to line
+// feed with memchr.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +57,8 @@ class LineEnds {
   }
 
  private:
+  void MakeRoom(std::size_t size);  // room for the line ends of `size` bytes
+
   std::unique_ptr<std::uint32_t[]> at_;
   std::size_t count_ = 0;
   std::size_t capacity_ = 0;

@@ -1,12 +1,10 @@
 #include "common/program_link.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdlib>
 
 #include "common/document_lookup.hpp"
 #include "common/names.hpp"
+#include "platform/environment.hpp"
 #include "platform/files.hpp"
 
 namespace lexi {
@@ -37,9 +35,8 @@ std::string Quoted(std::string_view name) {
 
 // A script without the execute bit still runs when the shell reads it.
 bool IsUnexecutableScript(const std::string& path) {
-  if (!names::EndsWith(names::Upper(path), ".SH")) return false;
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IXUSR) == 0;
+  return names::EndsWith(names::Upper(path), ".SH") && files::Exists(path) &&
+         !files::OwnerMayRun(path);
 }
 
 }  // namespace
@@ -82,17 +79,12 @@ std::string LinkWordAsWritten(std::string_view line_text, const Link& link) {
   return std::string(word.substr(begin, word.find_last_not_of(' ') - begin + 1));
 }
 
-bool ProgramLinksRunUnasked() {
-  const char* value = std::getenv("LXRUN");
-  return value != nullptr && names::Upper(value) == "YES";
-}
-
 bool RunProgramLink(Console& console, std::string_view line_text, const Link& link,
                     std::string_view page_bottom_line, std::string_view document_folder,
                     TextEncoding encoding) {
   const ProgramCommand command =
       ProgramLinkCommand(LinkWordAsWritten(line_text, link), document_folder);
-  if (!ProgramLinksRunUnasked()) {
+  if (!platform::ProgramLinksRunUnasked()) {
     const CursorState cursor = console.Screen().Cursor();
     const std::string shown =
         encoding == TextEncoding::kUtf8 ? ShownInCp437(command.line) : command.line;

@@ -31,15 +31,11 @@ bool ProgramFound(std::string_view link_word, std::string_view document_folder =
 // program link runs, so that its arguments arrive as the author wrote them.
 std::string LinkWordAsWritten(std::string_view line_text, const Link& link);
 
-// Whether program links run without the question: LXRUN=yes (any case) in the environment, for
-// authors trying their own documents.
-bool ProgramLinksRunUnasked();
-
-// Follows a program link: the bottom line asks "Run <command line> (Y/N)?" (unless
-// ProgramLinksRunUnasked), and Y clears the screen and runs it; true then, and the caller shows
-// its page again. Any other key puts `page_bottom_line` back on the bottom line and the text cursor
-// where it was, and returns false.
-// The command of a UTF-8 document is shown with its characters as the PC has them.
+// Follows a program link: the bottom line asks "Run <command line> (Y/N)?" (unless the
+// environment says not to, platform::ProgramLinksRunUnasked), and Y clears the screen and runs it;
+// true then, and the caller shows its page again. Any other key puts `page_bottom_line` back on the
+// bottom line and the text cursor where it was, and returns false. The command of a UTF-8 document
+// is shown with its characters as the PC has them.
 bool RunProgramLink(Console& console, std::string_view line_text, const Link& link,
                     std::string_view page_bottom_line, std::string_view document_folder,
                     TextEncoding encoding = TextEncoding::kCp437);

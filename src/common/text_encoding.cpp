@@ -5,12 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "platform/cp437.hpp"
 #include "platform/unicode_text.hpp"
+#include "platform/vector_scans.hpp"
 
 namespace lexi {
 
@@ -56,155 +53,18 @@ std::size_t FirstNonAscii(const char* bytes, std::size_t from, std::size_t size)
   return i;
 }
 
-#if defined(__x86_64__)
-// Validating whole characters 32 bytes a step with the lookup tables of Keiser and Lemire's
-// algorithm ("Validating UTF-8 in less than one instruction per byte"): each byte's error bits
-// come from three table lookups on the nibbles of it and the byte before, and the bytes two and
-// three back say where a continuation must stand.
-constexpr std::uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2,
-                       kTooLarge = 1 << 3, kSurrogate = 1 << 4, kOverlong2 = 1 << 5,
-                       kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6, kTwoConts = 1 << 7;
-constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
-constexpr std::uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
-alignas(16) constexpr std::uint8_t kByte1High[16] = {
-    kTooLong,
-    kTooLong,
-    kTooLong,
-    kTooLong,
-    kTooLong,
-    kTooLong,
-    kTooLong,
-    kTooLong,
-    kTwoConts,
-    kTwoConts,
-    kTwoConts,
-    kTwoConts,
-    kTooShort | kOverlong2,
-    kTooShort,
-    kTooShort | kOverlong3 | kSurrogate,
-    kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
-alignas(16) constexpr std::uint8_t kByte1Low[16] = {kCarry | kOverlong3 | kOverlong2 | kOverlong4,
-                                                    kCarry | kOverlong2,
-                                                    kCarry,
-                                                    kCarry,
-                                                    kCarry | kTooLarge,
-                                                    kLarge,
-                                                    kLarge,
-                                                    kLarge,
-                                                    kLarge,
-                                                    kLarge,
-                                                    kLarge,
-                                                    kLarge,
-                                                    kLarge,
-                                                    kLarge | kSurrogate,
-                                                    kLarge,
-                                                    kLarge};
-alignas(16) constexpr std::uint8_t kByte2High[16] = {
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
-    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
-    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
-    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
-    kTooShort,
-    kTooShort,
-    kTooShort,
-    kTooShort};
-// The greatest value each position may hold without starting a character that the block cuts
-// off: a lead of three bytes may not stand in the last two, and so on.
-alignas(32) constexpr std::uint8_t kIncompleteMax[32] = {
-    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,      255,      255,
-    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
-
-struct Utf8Blocks {
-  __m256i error;
-  __m256i previous;
-  __m256i previous_incomplete;
-  bool any_high;
-};
-
-__attribute__((target("avx2"))) inline void CheckBlock(const char* block, Utf8Blocks& state) {
-  const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-  if (_mm256_movemask_epi8(input) == 0) {
-    state.error = _mm256_or_si256(state.error, state.previous_incomplete);
-    state.previous_incomplete = _mm256_setzero_si256();
-    state.previous = input;
-    return;
-  }
-  state.any_high = true;
-  const __m256i low_nibble = _mm256_set1_epi8(0x0F);
-  const __m256i byte_1_high_table =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kByte1High)));
-  const __m256i byte_1_low_table =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kByte1Low)));
-  const __m256i byte_2_high_table =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kByte2High)));
-  const __m256i shifted = _mm256_permute2x128_si256(state.previous, input, 0x21);
-  const __m256i prev1 = _mm256_alignr_epi8(input, shifted, 16 - 1);
-  const __m256i prev2 = _mm256_alignr_epi8(input, shifted, 16 - 2);
-  const __m256i prev3 = _mm256_alignr_epi8(input, shifted, 16 - 3);
-  const __m256i byte_1_high = _mm256_shuffle_epi8(
-      byte_1_high_table, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), low_nibble));
-  const __m256i byte_1_low =
-      _mm256_shuffle_epi8(byte_1_low_table, _mm256_and_si256(prev1, low_nibble));
-  const __m256i byte_2_high = _mm256_shuffle_epi8(
-      byte_2_high_table, _mm256_and_si256(_mm256_srli_epi16(input, 4), low_nibble));
-  const __m256i special = _mm256_and_si256(_mm256_and_si256(byte_1_high, byte_1_low), byte_2_high);
-  const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-  const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-  const __m256i must23 =
-      _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
-  state.error = _mm256_or_si256(state.error, _mm256_xor_si256(must23, special));
-  state.previous_incomplete =
-      _mm256_subs_epu8(input, _mm256_load_si256(reinterpret_cast<const __m256i*>(kIncompleteMax)));
-  state.previous = input;
-}
-
-// True when `text` (which starts and ends between characters) is UTF-8; `multibyte` is set when a
-// byte beyond ASCII was seen.
-__attribute__((target("avx2"))) bool ValidUtf8Avx2(const char* text, std::size_t size,
-                                                   bool& multibyte) {
-  Utf8Blocks state{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), false};
-  std::size_t i = 0;
-  for (; i + 32 <= size; i += 32) CheckBlock(text + i, state);
-  if (i < size) {
-    alignas(32) char last[32] = {};
-    std::memcpy(last, text + i, size - i);
-    CheckBlock(last, state);
-  }
-  state.error = _mm256_or_si256(state.error, state.previous_incomplete);
-  multibyte = state.any_high;
-  return _mm256_testz_si256(state.error, state.error) != 0;
-}
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-#endif
-
 }  // namespace
 
 std::vector<Utf8Check> AvailableUtf8Checks() {
   std::vector<Utf8Check> checks;
-#if defined(__x86_64__)
-  if (HasAvx2()) checks.push_back(Utf8Check::kAvx2);
-#endif
+  if (platform::AvailableVectorUnits().avx2) checks.push_back(Utf8Check::kAvx2);
   checks.push_back(Utf8Check::kPortable);
   return checks;
 }
 
 Utf8Survey SurveyUtf8(const char* bytes, std::size_t size, std::size_t behind, bool last) {
-#if defined(__x86_64__)
-  if (HasAvx2()) return SurveyUtf8With(Utf8Check::kAvx2, bytes, size, behind, last);
-#endif
-  return SurveyUtf8With(Utf8Check::kPortable, bytes, size, behind, last);
+  static const Utf8Check best = AvailableUtf8Checks().front();
+  return SurveyUtf8With(best, bytes, size, behind, last);
 }
 
 Utf8Survey SurveyUtf8With(Utf8Check check, const char* bytes, std::size_t size, std::size_t behind,
@@ -223,7 +83,6 @@ Utf8Survey SurveyUtf8With(Utf8Check check, const char* bytes, std::size_t size, 
   }
   // The bytes from `start` on, seen as one text that may read back into what lies behind.
   const std::string_view text(bytes + start, size - static_cast<std::size_t>(start));
-#if defined(__x86_64__)
   if (check == Utf8Check::kAvx2) {
     // The run up to the last character it holds whole; a character cut by its end is the next
     // run's, unless none follows.
@@ -241,11 +100,10 @@ Utf8Survey SurveyUtf8With(Utf8Check check, const char* bytes, std::size_t size, 
         if (!IsContinuation(static_cast<unsigned char>(text[i]))) survey.valid = false;
     }
     bool multibyte = false;
-    if (!ValidUtf8Avx2(text.data(), end, multibyte)) survey.valid = false;
+    if (!platform::ValidUtf8Avx2(text.data(), end, multibyte)) survey.valid = false;
     survey.multibyte = multibyte && survey.valid;
     return survey;
   }
-#endif
   std::size_t pos = 0;
   while (pos < text.size()) {
     pos = FirstNonAscii(text.data(), pos, text.size());

@@ -370,6 +370,11 @@ std::optional<std::int64_t> ModifiedTime(const std::string& name) {
   return std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
 }
 
+bool OwnerMayRun(const std::string& name) {
+  struct stat info;
+  return ::stat(Resolve(name).c_str(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;
+}
+
 std::vector<std::string> List(std::string_view pattern) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(".");

@@ -57,6 +57,8 @@ bool Exists(const std::string& name);
 bool SameFile(const std::string& a, const std::string& b);
 // The last modification of the file in nanoseconds since the epoch; nothing when it cannot be read.
 std::optional<std::int64_t> ModifiedTime(const std::string& name);
+// True when the file's owner may run it (its execute bit is set).
+bool OwnerMayRun(const std::string& name);
 
 // Names of the regular files of the current directory that match the pattern ("*.LXF", "*.*"),
 // case-blind, in directory order; hidden files (a leading ".") and directories are left out.
