@@ -5,6 +5,7 @@
 
 #include "common/version.hpp"
 #include "platform/cp437.hpp"
+#include "platform/shown_text.hpp"
 #include "platform/text_screen.hpp"
 
 namespace lexi::cli {
@@ -68,8 +69,13 @@ std::string ScreenMessage(const TextScreen& screen) {
 }
 
 void Complain(std::string_view program, std::string_view message) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(program.size()), program.data(),
-               static_cast<int>(message.size()), message.data());
+  const std::string shown = SafeText(message);
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
+               shown.c_str());
+}
+
+void Report(std::string_view line) {
+  std::printf("%s\n", SafeText(line).c_str());
 }
 
 int PrintVersion(std::string_view program) {

@@ -39,8 +39,11 @@ int UsageError(std::string_view program, std::string_view message, std::string_v
 // Writes "PROGRAM (Lexitrail) VERSION" to the output; returns kSuccess.
 int PrintVersion(std::string_view program);
 
-// Writes "PROGRAM: MESSAGE" to the error output.
+// Writes "PROGRAM: MESSAGE" to the error output. Names and words from a document in the message
+// arrive as SafeText shows them: no byte of theirs reaches the terminal as a control.
 void Complain(std::string_view program, std::string_view message);
+// Writes one line of a command's findings to the standard output, as SafeText shows it.
+void Report(std::string_view line);
 
 // What a screen nobody sees says, as one line for the error output: its rows without the blank
 // ones, without the notes that only ask for patience or a key, in UTF-8.

@@ -79,23 +79,61 @@ std::string LinkWordAsWritten(std::string_view line_text, const Link& link) {
   return std::string(word.substr(begin, word.find_last_not_of(' ') - begin + 1));
 }
 
+namespace {
+
+// Asks "Run COMMAND (Y/N)?" with every character of the command in sight: on the bottom line when
+// it fits there, otherwise over as many rows above it as it needs (cut every 80 columns, since a
+// blank in a command counts as much as a letter). Nothing of a command is ever left out, so what
+// Y runs is what was read. A command longer than the whole screen is not run. Any answer but Y
+// puts the rows back as they were.
+bool AskToRun(Console& console, const std::string& shown, std::string_view page_bottom_line) {
+  const std::string question = "Run " + shown + " (Y/N)?";
+  const CursorState cursor = console.Screen().Cursor();
+  const int bottom = console.BottomRow();
+  const auto rows = static_cast<int>((question.size() + kScreenCols - 1) / kScreenCols);
+  const TextScreen before = console.Screen();
+  auto put_back = [&] {
+    console.Screen().CopyRows(before, bottom - rows + 1, bottom - 1);
+    console.ShowBottomLine(page_bottom_line);
+    console.Locate(cursor.row, cursor.col);
+    console.ShowCursor(cursor.visible);
+  };
+  if (rows > bottom) {
+    console.WaitForSpace("The command is too long to be shown, so it is not run. ");
+    put_back();
+    return false;
+  }
+  if (rows == 1) {
+    console.ShowBottomLine(question);
+  } else {
+    console.ShowCursor(false);
+    console.SelectMessage();
+    console.Screen().Scroll(0, false, bottom - rows + 1, 1, bottom, kScreenCols,
+                            console.CurrentAttribute());
+    for (int row = 0; row < rows; ++row) {
+      console.Locate(bottom - rows + 1 + row, 1);
+      console.Print(std::string_view(question).substr(static_cast<std::size_t>(row) * kScreenCols,
+                                                      kScreenCols));
+    }
+    console.SelectNormal();
+  }
+  const Key key = console.Machine().ReadKey();
+  if (key.IsChar('Y') || key.IsChar('y')) return true;
+  put_back();
+  return false;
+}
+
+}  // namespace
+
 bool RunProgramLink(Console& console, std::string_view line_text, const Link& link,
                     std::string_view page_bottom_line, std::string_view document_folder,
                     TextEncoding encoding) {
   const ProgramCommand command =
       ProgramLinkCommand(LinkWordAsWritten(line_text, link), document_folder);
   if (!platform::ProgramLinksRunUnasked()) {
-    const CursorState cursor = console.Screen().Cursor();
     const std::string shown =
         encoding == TextEncoding::kUtf8 ? ShownInCp437(command.line) : command.line;
-    console.ShowBottomLine("Run " + shown + " (Y/N)?");
-    const Key key = console.Machine().ReadKey();
-    if (!key.IsChar('Y') && !key.IsChar('y')) {
-      console.ShowBottomLine(page_bottom_line);
-      console.Locate(cursor.row, cursor.col);
-      console.ShowCursor(cursor.visible);
-      return false;
-    }
+    if (!AskToRun(console, shown, page_bottom_line)) return false;
   }
   console.ClearScreen();
   console.Machine().RunCommand(command.line, command.directory);

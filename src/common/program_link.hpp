@@ -33,9 +33,10 @@ std::string LinkWordAsWritten(std::string_view line_text, const Link& link);
 
 // Follows a program link: the bottom line asks "Run <command line> (Y/N)?" (unless the
 // environment says not to, platform::ProgramLinksRunUnasked), and Y clears the screen and runs it;
-// true then, and the caller shows its page again. Any other key puts `page_bottom_line` back on the
-// bottom line and the text cursor where it was, and returns false. The command of a UTF-8 document
-// is shown with its characters as the PC has them.
+// true then, and the caller shows its page again. A question wider than the bottom line takes the
+// rows above it too, so that the whole command is read before it runs. Any other key puts those
+// rows back, `page_bottom_line` on the bottom line and the text cursor where it was, and returns
+// false. The command of a UTF-8 document is shown with its characters as the PC has them.
 bool RunProgramLink(Console& console, std::string_view line_text, const Link& link,
                     std::string_view page_bottom_line, std::string_view document_folder,
                     TextEncoding encoding = TextEncoding::kCp437);

@@ -53,7 +53,7 @@ bool ExactlyOne(const cli::Arguments& arguments, std::string_view usage, int& st
 
 int CheckCommand(const std::string& document) {
   const std::vector<Problem> problems = CheckDocument(document);
-  for (const Problem& problem : problems) std::printf("%s\n", FormatProblem(problem).c_str());
+  for (const Problem& problem : problems) cli::Report(FormatProblem(problem));
   return problems.empty() ? cli::kSuccess : cli::kProblems;
 }
 

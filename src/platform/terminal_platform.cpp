@@ -15,6 +15,7 @@
 #include "platform/cp437.hpp"
 #include "platform/file_calls.hpp"
 #include "platform/screen_rows.hpp"
+#include "platform/shown_text.hpp"
 #include "platform/terminal_command.hpp"
 #include "platform/terminal_keys.hpp"
 #include "platform/terminal_printer.hpp"
@@ -195,10 +196,12 @@ void TerminalPlatform::PaintCell(int row, int col, const Cell& cell) {
                      0, 0, 0};
   if (utf8_ && cell.uni != 0) {
     // A character of a UTF-8 text, with the combining marks joined to it.
+    // The screen keeps controls out of its cells; this is the last gate before the terminal.
     std::size_t n = 0;
-    text[n++] = static_cast<wchar_t>(cell.IsRightHalf() ? U' ' : cell.uni);
+    const char32_t shown = cell.IsRightHalf() ? U' ' : SafeCellCharacter(cell.uni);
+    text[n++] = static_cast<wchar_t>(shown == 0 ? U' ' : shown);
     for (char32_t mark : cell.marks)
-      if (mark != 0) text[n++] = static_cast<wchar_t>(mark);
+      if (mark != 0 && SafeCellCharacter(mark) == mark) text[n++] = static_cast<wchar_t>(mark);
   }
   cchar_t shown;
   setcchar(&shown, text, attributes, pair, nullptr);

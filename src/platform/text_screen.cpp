@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.hpp"
+#include "platform/shown_text.hpp"
 #include "platform/unicode_text.hpp"
 
 namespace lexi {
@@ -61,6 +62,9 @@ void TextScreen::Put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
 
 void TextScreen::PutChar(int row, int col, char32_t ch, std::uint8_t attr) {
   if (!Inside(row, col)) return;
+  // A character from a text never reaches the terminal as a control.
+  ch = SafeCellCharacter(ch);
+  if (ch == 0) ch = U' ';
   const int width = CellWidth(ch);
   if (width == 2 && col == kScreenCols) {
     Put(row, col, ' ', attr);
@@ -83,6 +87,7 @@ void TextScreen::PutChar(int row, int col, char32_t ch, std::uint8_t attr) {
 
 void TextScreen::AddMark(int row, int col, char32_t mark) {
   if (!Inside(row, col)) return;
+  if (SafeCellCharacter(mark) != mark) return;  // a bidi control: shown as nothing
   Cell& cell = cells_[row - 1][col - 1];
   if (cell.IsRightHalf() && col > 1) return AddMark(row, col - 1, mark);
   if (cell.uni == 0) {
@@ -112,9 +117,7 @@ int TextScreen::WriteUtf8(int row, int col, std::string_view text, std::uint8_t 
       }
       return false;
     }
-    // Control characters (C0, DEL and C1) show as blanks: a terminal would act on them.
-    const char32_t shown = cell.ch < 0x20 || (cell.ch >= 0x7F && cell.ch < 0xA0) ? U' ' : cell.ch;
-    PutChar(row, at, shown, attr);
+    PutChar(row, at, cell.ch, attr);
     for (std::size_t pos = cell.begin + DecodeUtf8(text, cell.begin).length; pos < cell.end;) {
       const DecodedChar mark = DecodeUtf8(text, pos);
       AddMark(row, at, mark.ch);
@@ -143,6 +146,13 @@ void TextScreen::Fill(int top, int left, int bottom, int right, std::uint8_t att
     for (int c = left; c <= right; ++c) cells_[r - 1][c - 1] = Cell{' ', attr};
     MendEdges(r, left, right);
   }
+  ++generation_;
+}
+
+void TextScreen::CopyRows(const TextScreen& from, int top, int bottom) {
+  top = std::max(top, 1);
+  bottom = std::min({bottom, Rows(), from.Rows()});
+  for (int r = top; r <= bottom; ++r) cells_[r - 1] = from.cells_[r - 1];
   ++generation_;
 }
 

@@ -82,6 +82,8 @@ class TextScreen {
   void Clear(std::uint8_t attr);
   // Fills a window (inclusive bounds) with blanks of the attribute.
   void Fill(int top, int left, int bottom, int right, std::uint8_t attr);
+  // Puts rows top..bottom back as `from` has them (a screen of the same height saved earlier).
+  void CopyRows(const TextScreen& from, int top, int bottom);
   // Moves the window's contents up (or down) by lines, bringing in blank lines of the attribute;
   // lines = 0 clears the window, as the video BIOS does.
   void Scroll(int lines, bool up, int top, int left, int bottom, int right, std::uint8_t attr);

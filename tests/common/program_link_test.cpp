@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/virtual_platform.hpp"
 #include "support/temp_dir.hpp"
 
 namespace lexi {
@@ -82,6 +83,51 @@ TEST(LinkWordAsWritten, TheMarkedColumnsInTheirOwnCaseWithoutBlanks) {
        }) {
     EXPECT_EQ(LinkWordAsWritten(c.text, c.link), c.word) << c.text;
   }
+}
+
+constexpr std::string_view kCommands =
+    "PgUp Home  <H>elp <L>oad <Q>uit <J>ump <B>acktrack <S>earch  <P>rint  End PgDn";
+
+// A link word that fills its line hides nothing: the part a long question would lose in its
+// middle is what Y would run, so every character of the command is on the screen.
+TEST(RunProgramLink, ALongCommandIsAskedWholeOverSeveralRows) {
+  const std::string word =
+      "VIEW.SH " + std::string(30, 'a') + ";touch PWNED;#" + std::string(27, 'b');
+  const Link link{1, 1, static_cast<std::int16_t>(word.size()), 0};
+  for (const bool yes : {false, true}) {
+    VirtualPlatform machine;
+    Console console(machine, kReaderStyle);
+    for (int row = 1; row <= 24; ++row) machine.Screen().Write(row, 1, "page row", 0x0F);
+    console.ShowBottomLine(kCommands);
+    console.Locate(5, 7);
+    machine.Type(yes ? "y" : "n");
+    EXPECT_EQ(RunProgramLink(console, word, link, kCommands, ""), yes);
+    if (yes) {
+      EXPECT_EQ(machine.Commands(), std::vector<std::string>{word});
+      continue;
+    }
+    // Seen before the answer: both rows, read together, hold the whole question.
+    EXPECT_TRUE(machine.Commands().empty());
+    EXPECT_EQ(machine.Screen().RowTrimmed(24), "page row");
+    EXPECT_EQ(machine.Screen().RowTrimmed(25), std::string(kCommands).insert(0, " "));
+    EXPECT_EQ(machine.Screen().Cursor().row, 5);
+    EXPECT_EQ(machine.Screen().Cursor().col, 7);
+  }
+  VirtualPlatform machine;
+  Console console(machine, kReaderStyle);
+  EXPECT_THROW(RunProgramLink(console, word, link, kCommands, ""), ScriptExhausted);
+  EXPECT_EQ(machine.Screen().Row(24) + machine.Screen().RowTrimmed(25), "Run " + word + " (Y/N)?");
+}
+
+TEST(RunProgramLink, ACommandTooLongForTheScreenIsNotRun) {
+  const std::string word = "GO.BAT " + std::string(80 * 25, 'x');
+  const Link link{1, 1, static_cast<std::int16_t>(word.size()), 0};
+  VirtualPlatform machine;
+  Console console(machine, kReaderStyle);
+  machine.Type(" y");
+  EXPECT_FALSE(RunProgramLink(console, word, link, kCommands, ""));
+  EXPECT_TRUE(machine.Commands().empty());
+  EXPECT_FALSE(machine.ScriptDone());  // the Y was never taken as the answer
 }
 
 }  // namespace

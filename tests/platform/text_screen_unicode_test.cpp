@@ -57,14 +57,22 @@ TEST(TextScreenUnicode, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
   EXPECT_EQ(screen.RowUtf8Trimmed(2), "");
 }
 
-TEST(TextScreenUnicode, ControlCharactersShowAsBlanks) {
-  // U+009B would start a control sequence on the terminal; a form feed is a page break.
+TEST(TextScreenUnicode, ControlCharactersShowAsSymbolsAndBidiControlsAsNothing) {
+  // U+009B and ESC would start control sequences on the terminal, U+202E would turn the text
+  // round; a form feed is a page break. Each control keeps its one cell, so columns still count.
   TextScreen screen;
-  screen.WriteUtf8(1, 1,
-                   "a\xC2\x9B\x0C\x7F"
-                   "b",
-                   0x07);
-  EXPECT_EQ(screen.RowUtf8Trimmed(1), "a   b");
+  EXPECT_EQ(screen.WriteUtf8(1, 1,
+                             "a\xC2\x9B\x0C\x7F\x1B"
+                             "b\xE2\x80\xAE"
+                             "cd",
+                             0x07),
+            9);
+  EXPECT_EQ(screen.RowUtf8Trimmed(1),
+            "a\xEF\xBF\xBD \xE2\x90\xA1\xE2\x90\x9B"
+            "bcd");
+  // Put straight into a cell, a control shows the same way.
+  screen.PutChar(2, 1, 0x1B, 0x07);
+  EXPECT_EQ(screen.At(2, 1).uni, U'\u241B');
 }
 
 TEST(TextScreenUnicode, CodePage437CellsReadAsTheirCharacters) {

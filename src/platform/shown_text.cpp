@@ -1,0 +1,74 @@
+#include "platform/shown_text.hpp"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/cp437.hpp"
+#include "platform/unicode_text.hpp"
+
+namespace lexi {
+
+namespace {
+
+void AppendEscape(std::string& out, const char* format, unsigned value) {
+  char escape[8];
+  std::snprintf(escape, sizeof escape, format, value);
+  out += escape;
+}
+
+}  // namespace
+
+bool IsBidiControl(char32_t ch) {
+  return (ch >= U'\u202A' && ch <= U'\u202E') || (ch >= U'\u2066' && ch <= U'\u2069');
+}
+
+bool IsControlCharacter(char32_t ch) {
+  return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
+}
+
+char32_t SafeCellCharacter(char32_t ch) {
+  if (ch == '\f') return U' ';
+  if (ch < 0x20) return U'\u2400' + ch;  // the control pictures: NUL is U+2400, ESC U+241B
+  if (ch == 0x7F) return U'\u2421';
+  if (ch >= 0x80 && ch < 0xA0) return kReplacementChar;
+  if (IsBidiControl(ch)) return 0;
+  return ch;
+}
+
+std::string SafeText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[pos]);
+    const std::size_t length = Utf8SequenceLength(bytes, pos);
+    if (length == 0 || byte < 0x20 || byte == 0x7F) {
+      AppendEscape(out, "\\x%02X", byte);
+      ++pos;
+      continue;
+    }
+    const char32_t ch = DecodeUtf8(bytes, pos).ch;
+    if (IsControlCharacter(ch) || IsBidiControl(ch)) {
+      AppendEscape(out, "\\u%04X", static_cast<unsigned>(ch));
+    } else {
+      out.append(bytes.substr(pos, length));
+    }
+    pos += length;
+  }
+  return out;
+}
+
+std::string SafeTextCp437(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      AppendEscape(out, "\\x%02X", byte);
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(byte));
+    }
+  }
+  return out;
+}
+
+}  // namespace lexi

@@ -1,0 +1,156 @@
+"""Hostile documents. A document travels (a tarball, a clone, an attachment), and everything in it
+is outside input: nothing it names may write, publish or print where it should not, and none of
+its bytes may reach the terminal as a control. Each row of the table below builds one attack the
+way someone else's document would carry it, runs the built programs on it as a user would (the
+commands with no terminal, the screens in a pseudo-terminal), and checks that the attack does
+nothing."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import lexiterm  # noqa: E402
+
+BUILD = lexiterm.build_dir()
+LXGEN = os.path.join(BUILD, "lxgen")
+LXREAD = os.path.join(BUILD, "lxread")
+# Escape sequences a terminal acts on: CSI and OSC, in their 7-bit and 8-bit forms, and BEL.
+CONTROL_BYTES = re.compile(rb"[\x00-\x08\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|\x9b|\x9d")
+
+
+def crlf(*lines):
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+def control_file(text_name, line_count, links=()):
+    numbers = [line_count, len(links)] + [n for link in links for n in link]
+    return crlf(text_name, *(b"%d" % n for n in numbers))
+
+
+class Work:
+    """A folder for one attack, and the programs run in it."""
+
+    def __init__(self, case, root):
+        self.case = case
+        self.root = root
+
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def write(self, name, data, mode=None):
+        os.makedirs(os.path.dirname(self.path(name)), exist_ok=True)
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        if mode is not None:
+            os.chmod(self.path(name), mode)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def run(self, program, *arguments, cwd=None, timeout=60):
+        return subprocess.run([program, *arguments], cwd=cwd or self.root,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout,
+                              start_new_session=True, check=False)
+
+    def terminal(self, *argv, cwd=None, env=None):
+        t = lexiterm.Terminal(list(argv), cwd or self.root,
+                              {"LXCOLORS": "15,0,11,0", **(env or {})})
+        self.case.addCleanup(t.kill)
+        t.wait_idle()
+        return t
+
+    def assert_no_controls(self, *outputs):
+        for output in outputs:
+            self.case.assertIsNone(CONTROL_BYTES.search(output), output)
+
+
+# --- Raw bytes to the terminal
+
+
+def messages_copy_control_bytes(w):
+    """--check, --html and --encode name a picture and a text whose names hold cursor movements,
+    BEL and C1 controls; the findings come out as visible escapes, each on its own line."""
+    w.write("DOC.TXT", crlf(b"See \x1b[2J\x1b[1;1H.PCX or \xc2\x9b2Jx.PCX here", b"line two"))
+    w.write("DOC.LXF", control_file(b"DOC.TXT", 2, [(1, 5, 17, 0), (1, 22, 30, 0)]))
+    w.write("GONE.LXF", control_file(b"\x07\x9b2J\x1b[A.TXT", 2))
+    for arguments in (["--check", "DOC", "GONE"], ["--html", "DOC"], ["--html", "GONE"],
+                      ["--encode", "GONE"]):
+        done = w.run(LXGEN, *arguments)
+        w.case.assertNotEqual(done.returncode, 0, arguments)
+        w.assert_no_controls(done.stdout, done.stderr)
+    findings = w.run(LXGEN, "--check", "DOC", "GONE").stdout.decode()
+    w.case.assertIn("picture \\u009B2JX.PCX not found", findings)
+    w.case.assertIn("\\x07\\x9B2J\\x1B[A.TXT", findings)
+
+
+def osc52_in_a_name(w):
+    """A text name that would set the clipboard through OSC 52."""
+    w.write("DOC.LXF", control_file(b"\x1b]52;c;dG91Y2ggUFdORUQ=\x07.TXT", 2))
+    for arguments in (["--check", "DOC"], ["--encode", "DOC"], ["--html", "DOC"]):
+        done = w.run(LXGEN, *arguments)
+        w.assert_no_controls(done.stdout, done.stderr)
+        w.case.assertIn(b"\\x1B]52;c;", done.stdout + done.stderr)
+    done = w.run(LXREAD, "--print", "DOC")
+    w.assert_no_controls(done.stderr)
+
+
+def run_question_hides_the_middle(w):
+    """A program link whose word fills its line: the question used to show its two ends only, and
+    Y ran the hidden middle."""
+    word = b"VIEW.SH " + b"a" * 30 + b";touch PWNED;#" + b"b" * 27
+    w.write("VIEW.SH", b"true\n")
+    w.write("T.TXT", crlf(word, b"line 2"))
+    w.write("T.LXF", control_file(b"T.TXT", 2, [(1, 1, len(word), 0)]))
+    t = w.terminal(LXREAD, "T")
+    t.send("j")
+    asked = t.row(24) + t.row(25)
+    w.case.assertIn(";touch PWNED;#", asked)
+    w.case.assertEqual(asked, "Run sh ./VIEW.SH " + word[8:].decode() + " (Y/N)?")
+    t.send("n")
+    w.case.assertEqual(t.row(1), word.decode())
+    w.case.assertFalse(os.path.exists(w.path("PWNED")))
+    t.send("q")
+    t.wait_exit()
+
+
+def bidi_and_controls_on_the_page(w):
+    """A UTF-8 text with a right-to-left override, ESC and a C1 CSI on a line: none reaches the
+    terminal; the controls show as visible symbols in their own cells."""
+    w.write("U.TXT", crlf("é \u202egnp.exe and \x1b[2J \u009b2J end".encode(), b"line 2"))
+    w.write("U.LXF", control_file(b"U.TXT", 2))
+    t = w.terminal(LXREAD, "U")
+    w.case.assertNotIn("\u202e".encode(), bytes(t.output))
+    w.case.assertNotIn(b"\xc2\x9b", bytes(t.output))
+    w.case.assertNotIn(b"\x1b[2J end", bytes(t.output))
+    w.case.assertEqual(t.row(1), "é gnp.exe and \u241b[2J \ufffd2J end")
+    t.send("q")
+    t.wait_exit()
+
+
+ATTACKS = [
+    ("--check, --html and --encode messages copy ESC, BEL and C1 bytes", messages_copy_control_bytes),
+    ("an OSC 52 sequence in a name reaches the terminal", osc52_in_a_name),
+    ("the Run question cuts the middle out of a long command", run_question_hides_the_middle),
+    ("U+202E and controls of a line reach the terminal", bidi_and_controls_on_the_page),
+]
+
+
+class HostileDocuments(unittest.TestCase):
+    def test_every_attack_does_nothing(self):
+        for name, attack in ATTACKS:
+            with self.subTest(attack=name):
+                root = tempfile.mkdtemp(prefix="lexi-hostile-")
+                try:
+                    attack(Work(self, root))
+                finally:
+                    shutil.rmtree(root, True)
+
+
+if __name__ == "__main__":
+    unittest.main()
