@@ -25,6 +25,15 @@ const FileCalls& SystemCalls() {
       [](const char* from, const char* to) { return ::rename(from, to); },
       [](pollfd* fds, nfds_t count, int timeout_ms) { return ::poll(fds, count, timeout_ms); },
       [](int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); },
+      [](const char* from, const char* to) { return ::link(from, to); },
+      [](int fd) { return ::fdatasync(fd); },
+      [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+      [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
+      [](int fd, int mode, off_t offset, off_t length) {
+        return ::fallocate(fd, mode, offset, length);
+      },
+      [](int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); },
+      [](const char* path, mode_t mode) { return ::mkdir(path, mode); },
   };
   return calls;
 }

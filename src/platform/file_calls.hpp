@@ -1,7 +1,8 @@
-// The system calls the file layer and the terminal backend's own input and output are built on,
-// in one table. The programs use the system's own; a test puts its own in to make a chosen call
-// fail (a full disk at fsync, an I/O error at a read, a short read, a file that vanishes between
-// two calls, a terminal that hangs up while a key is awaited) and so proves every failure path.
+// The system calls the file layer, the printer and the terminal backend's own input and output are
+// built on, in one table. The programs use the system's own; a test puts its own in to make a
+// chosen call fail (a full disk at fsync, an I/O error at a read, a short read, a file that
+// vanishes between two calls, a terminal that hangs up while a key is awaited) and so proves every
+// failure path.
 #pragma once
 
 #include <poll.h>
@@ -25,6 +26,13 @@ struct FileCalls {
   int (*rename)(const char* from, const char* to);
   int (*poll)(pollfd* fds, nfds_t count, int timeout_ms);
   int (*ioctl)(int fd, unsigned long request, void* argument);
+  int (*link)(const char* from, const char* to);
+  int (*fdatasync)(int fd);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
+  int (*fallocate)(int fd, int mode, off_t offset, off_t length);
+  off_t (*lseek)(int fd, off_t offset, int whence);
+  int (*mkdir)(const char* path, mode_t mode);
 };
 
 // The calls the system offers.

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 namespace lexi::files {
 namespace {
@@ -115,10 +116,39 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
   }
 }
 
-// The file a write to `name` must end up in: the case-blind match, followed through symbolic links
-// so that replacing it keeps the link. A new file goes into its directory as that exists, whatever
-// the case of the directory in the name.
-std::string WriteTarget(const std::string& name) {
+// What kind of thing a name that is no regular file is, for the message that refuses it.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+[[noreturn]] void Refuse(const std::string& name, const char* action, const std::string& why) {
+  throw FileError(error::kPathFileAccess, name, std::string(action) + " " + name + ": " + why);
+}
+
+// The path with every link and ".." taken out, "" when it cannot be found.
+std::string RealPath(const std::string& name) {
+  char* real = ::realpath(name.empty() ? "." : name.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string path = real;
+  std::free(real);
+  return path;
+}
+
+// Whether `path` (a real path) lies in `folder` (a real path) or below it.
+bool Inside(const std::string& path, const std::string& folder) {
+  if (folder == "/") return true;
+  return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
+// The name a new file or a replaced one takes: the case-blind match, and for a new file its
+// directory as that exists, whatever the case of the directory in the name. Links are not
+// followed.
+std::string NameOnDisk(const std::string& name) {
   std::string target = Resolve(name);
   if (target == name && !PathExists(name)) {
     auto [directory, last] = SplitName(name);
@@ -126,15 +156,23 @@ std::string WriteTarget(const std::string& name) {
       target = Resolve(directory.substr(0, directory.size() - 1)) + "/" + last;
     }
   }
-  struct stat info;
-  if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    char* real = ::realpath(target.c_str(), nullptr);
-    if (real != nullptr) {
-      target = real;
-      std::free(real);
-    }
-  }
   return target;
+}
+
+// The file a write to `name` must end up in: its name on disk, followed through a symbolic link so
+// that replacing it keeps the link. A link is followed only to a file in its own folder or below:
+// one planted to lead elsewhere would have the write land outside, so it is refused. A link to
+// nothing is replaced itself.
+std::string WriteTarget(const std::string& name) {
+  const std::string target = NameOnDisk(name);
+  struct stat info;
+  if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+  const std::string real = RealPath(target);
+  if (real.empty()) return target;
+  if (!Inside(real, RealPath(SplitName(target).first))) {
+    Refuse(name, "cannot write", "a symbolic link that leads out of its folder (to " + real + ")");
+  }
+  return real;
 }
 
 constexpr std::string_view kTempPrefix = ".lexi-save-";
@@ -182,7 +220,7 @@ bool LinkAs(const std::string& from, const std::string& to) {
     if (fd < 0) return false;
     Calls().close(fd);
     ::unlink(temp.c_str());
-    if (::link(from.c_str(), temp.c_str()) != 0) {
+    if (Calls().link(from.c_str(), temp.c_str()) != 0) {
       if (errno == EEXIST) continue;  // taken in between
       return false;
     }
@@ -196,12 +234,18 @@ bool LinkAs(const std::string& from, const std::string& to) {
   return false;
 }
 
+// Makes a rename or a new name in the folder of `name` durable. A file system that cannot sync a
+// folder says so with EINVAL and keeps its names by other means; any other failure means the new
+// name may not survive a crash, and the step is reported as failed.
 void SyncDirectoryOf(const std::string& name) {
-  int dir = ::open(DirectoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  const std::string directory = SplitName(name).first;
+  const int dir = Calls().open(directory.empty() ? "./" : directory.c_str(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (dir < 0) Fail(errno, name, "cannot write");
+  const int synced = Calls().fsync(dir);
+  const int err = errno;
+  Calls().close(dir);
+  if (synced != 0 && err != EINVAL && err != EROFS) Fail(err, name, "cannot write");
 }
 
 // How the file whose backup is made will be rewritten.
@@ -230,14 +274,19 @@ bool KeepOldFile(const std::string& target, const std::string& name, const std::
     Fail(err, name, "cannot read");
   }
   const bool regular = S_ISREG(info.st_mode);
-  const bool synced = regular && ::fdatasync(old) == 0;
+  const bool synced = regular && Calls().fdatasync(old) == 0;
   const int err = errno;
   Calls().close(old);
   if (!regular) return false;
   if (!synced && err != EROFS && err != EINVAL) Fail(err, name, "cannot read");
-  const std::string backup_target = WriteTarget(backup);
+  // The backup is a name of our own making beside the text: whatever stands under it (a planted
+  // link, a file with other names) is replaced, never written through.
+  const std::string backup_target = NameOnDisk(backup);
   struct stat existing;
   const bool backup_exists = ::lstat(backup_target.c_str(), &existing) == 0;
+  if (backup_exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+    Refuse(backup, "cannot write", std::string("it is ") + KindOf(existing.st_mode));
+  }
   // A backup that is already a name of the file (an earlier attempt that failed later on) holds
   // just what a new one would.
   const bool shared =
@@ -247,9 +296,7 @@ bool KeepOldFile(const std::string& target, const std::string& name, const std::
   if (shared && !in_place) return true;
   // Written in place, the file would take its shared backup along: the backup gets its own inode.
   if (shared && ::unlink(backup_target.c_str()) != 0) Fail(errno, backup, "cannot write");
-  const bool plain_backup =
-      !backup_exists || shared || (S_ISREG(existing.st_mode) && existing.st_nlink == 1);
-  if (!in_place && plain_backup && LinkAs(target, backup_target)) {
+  if (!in_place && LinkAs(target, backup_target)) {
     if (DirectoryOf(backup_target) != DirectoryOf(target)) SyncDirectoryOf(backup_target);
     return true;
   }
@@ -331,26 +378,58 @@ int ErrorCodeFromErrno(int err, const std::string& name) {
   return ErrorCodeFromErrno(err);
 }
 
-std::string Resolve(const std::string& name) {
-  if (name.empty() || PathExists(name)) return name;
-  auto [directory, last] = SplitName(name);
-  if (last.empty()) return name;
-  std::string search_in = directory;
-  if (!directory.empty() && directory != "/" && !PathExists(directory)) {
-    // The directory itself may differ in case: resolve it without its trailing "/".
-    search_in = Resolve(directory.substr(0, directory.size() - 1)) + "/";
-  }
-  DIR* dir = ::opendir(search_in.empty() ? "." : search_in.c_str());
-  if (dir == nullptr) return name;
+namespace {
+
+// The entry of `directory` ("" or ending in "/") that matches `last` case-blind, as the directory
+// plus the entry's name; "" when there is none.
+std::string FindBlind(const std::string& directory, std::string_view last) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return {};
   std::string found;
   while (const dirent* entry = ::readdir(dir)) {
     if (SameBlind(entry->d_name, last)) {
-      found = search_in + entry->d_name;
+      found = directory + entry->d_name;
       break;
     }
   }
   ::closedir(dir);
-  return found.empty() ? name : found;
+  return found;
+}
+
+}  // namespace
+
+// Each folder of the name that does not exist as spelt is looked for case-blind in the one before
+// it. The walk goes back to the longest start of the name that exists and then forward, in a loop:
+// a name of thousands of folders costs no stack. A name longer than the system takes is left as
+// it is, and every call on it then fails with its own reason.
+std::string Resolve(const std::string& name) {
+  if (name.empty() || name.size() >= PATH_MAX || PathExists(name)) return name;
+  // The lengths of the starts of the name still to find, the whole name first.
+  std::vector<std::size_t> pending{name.size()};
+  std::string found;  // the resolved folder part of the shortest pending start, ending in "/"
+  for (;;) {
+    const std::string_view part = std::string_view(name).substr(0, pending.back());
+    const std::size_t slash = part.find_last_of('/');
+    if (slash == std::string_view::npos) break;  // a bare name: its folder is the current one
+    if (slash + 1 == part.size()) return name;   // a name ending in "/"
+    const std::string directory(part.substr(0, slash + 1));
+    if (directory == "/" || PathExists(directory)) {
+      found = directory;
+      break;
+    }
+    pending.push_back(slash);
+  }
+  std::string resolved;
+  while (!pending.empty()) {
+    const std::string_view part = std::string_view(name).substr(0, pending.back());
+    pending.pop_back();
+    const std::size_t slash = part.find_last_of('/');
+    const std::string_view last = part.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    resolved = FindBlind(found, last);
+    if (resolved.empty()) return name;
+    found = resolved + "/";
+  }
+  return resolved;
 }
 
 bool Exists(const std::string& name) {
@@ -409,13 +488,21 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
 void InputFile::Open(const std::string& name) {
   Close();
   std::string path = Resolve(name);
-  int fd = Calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  // Without O_NONBLOCK a FIFO would keep open() waiting for a writer that never comes.
+  int fd = Calls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (fd < 0) Fail(errno, name, "cannot open");
   struct stat info;
-  if (Calls().fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (Calls().fstat(fd, &info) != 0) {
+    const int err = errno;
     Calls().close(fd);
-    Fail(EISDIR, name, "cannot open");
+    Fail(err, name, "cannot open");
   }
+  if (!S_ISREG(info.st_mode)) {
+    Calls().close(fd);
+    if (S_ISDIR(info.st_mode)) Fail(EISDIR, name, "cannot open");
+    Refuse(name, "cannot open", std::string("it is ") + KindOf(info.st_mode));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   position_ = 0;
   name_ = name;
@@ -465,7 +552,7 @@ std::string InputFile::ReadAll() {
 
 void InputFile::Seek(std::int64_t position) {
   if (fd_ < 0) Fail(EBADF, name_, "cannot seek in");
-  off_t at = ::lseek(fd_, static_cast<off_t>(position), SEEK_SET);
+  off_t at = Calls().lseek(fd_, static_cast<off_t>(position), SEEK_SET);
   if (at < 0) Fail(errno, name_, "cannot seek in");
   position_ = at;
 }
@@ -497,13 +584,27 @@ void OutputFile::Create(const std::string& name) {
 
 void OutputFile::Create(const std::string& name, const std::string& backup) {
   Abandon();
-  std::string target = WriteTarget(name);
+  Open(name, WriteTarget(name), backup, false);
+}
+
+void OutputFile::CreateReplacingLink(const std::string& name) {
+  Abandon();
+  Open(name, NameOnDisk(name), "", true);
+}
+
+void OutputFile::Open(const std::string& name, const std::string& target, const std::string& backup,
+                      bool replace_name) {
   struct stat info;
-  const bool exists = ::stat(target.c_str(), &info) == 0;
+  bool exists =
+      (replace_name ? ::lstat(target.c_str(), &info) : ::stat(target.c_str(), &info)) == 0;
+  if (exists && replace_name && S_ISLNK(info.st_mode)) exists = false;  // the link itself goes
   if (exists) {
     // Replacing by rename would get round a directory or a write-protected file: refuse as a
-    // direct write would.
+    // direct write would. A device, a FIFO or a socket is never replaced by a file.
     if (S_ISDIR(info.st_mode)) Fail(EISDIR, name, "cannot write");
+    if (!S_ISREG(info.st_mode)) {
+      Refuse(name, "cannot write", std::string("it is ") + KindOf(info.st_mode));
+    }
     // A file with several names is rewritten in place (below), as is one in a folder the writer
     // may not change, where no second name can be made either; its backup is no such name.
     if (!backup.empty() && KeepOldFile(target, name, backup, Rewrite::kByNames)) {
@@ -522,7 +623,7 @@ void OutputFile::Create(const std::string& name, const std::string& backup) {
   target_ = target;
   buffer_.clear();
   int fd = -1;
-  if (!exists || info.st_nlink <= 1) {
+  if (!exists || info.st_nlink <= 1 || replace_name) {
     std::string pattern = directory + std::string(kTempPrefix) + "XXXXXX";
     fd = Calls().mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0) {
@@ -536,12 +637,23 @@ void OutputFile::Create(const std::string& name, const std::string& backup) {
     // fails here, before the old file is touched.
     if (!exists || (errno != EACCES && errno != EPERM)) Fail(errno, name, "cannot write");
   }
-  // Read access too, so that a failed write can put the old bytes back.
-  fd = Calls().open(target.c_str(), O_RDWR | O_CLOEXEC, 0);
-  if (fd < 0 && errno == EACCES) fd = Calls().open(target.c_str(), O_WRONLY | O_CLOEXEC, 0);
+  // Read access too, so that a failed write can put the old bytes back. What stands under the name
+  // now is looked at again: it may have been swapped for a link or a FIFO since.
+  constexpr int kInPlace = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  fd = Calls().open(target.c_str(), O_RDWR | kInPlace, 0);
+  if (fd < 0 && errno == EACCES) fd = Calls().open(target.c_str(), O_WRONLY | kInPlace, 0);
   if (fd < 0) Fail(errno, name, "cannot write");
   fd_ = fd;
   in_place_ = true;
+  if (Calls().fstat(fd, &info) != 0) {
+    const int err = errno;
+    Abandon();
+    Fail(err, name, "cannot write");
+  }
+  if (!S_ISREG(info.st_mode)) {
+    Abandon();
+    Refuse(name, "cannot write", "it is not a regular file");
+  }
 }
 
 void OutputFile::KeepIdentityOf(const std::string& source) {
@@ -551,6 +663,13 @@ void OutputFile::KeepIdentityOf(const std::string& source) {
   mode_ = info.st_mode & 07777;
   uid_ = info.st_uid;
   gid_ = info.st_gid;
+}
+
+void OutputFile::LimitModeTo(const std::string& source) {
+  struct stat info;
+  if (::stat(Resolve(source).c_str(), &info) != 0) return;
+  // The owner's own bits stay as usual, so that the writer can still replace the file later.
+  mode_limit_ = (info.st_mode & 0077) | 07700;
 }
 
 void OutputFile::KeepReplacedAs(const std::string& backup) {
@@ -594,14 +713,15 @@ void OutputFile::MakeBackup() {
 // Owner and group first: changing them clears the set-id bits that the mode then puts back. Only
 // root may give a file away; anyone may give it a group of theirs; otherwise it stays the writer's.
 void OutputFile::ApplyIdentity() {
-  if (!have_identity_) {
-    if (::fchmod(fd_, NewFileMode()) != 0) Fail(errno, name_, "cannot write");
-    return;
-  }
-  if (::fchown(fd_, uid_, gid_) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), gid_) != 0) {
+  if (have_identity_ && Calls().fchown(fd_, uid_, gid_) != 0 &&
+      Calls().fchown(fd_, static_cast<uid_t>(-1), gid_) != 0) {
     // The file stays the writer's own.
   }
-  if (::fchmod(fd_, mode_) != 0) Fail(errno, name_, "cannot write");
+  if (Calls().fchmod(fd_, WantedMode()) != 0) Fail(errno, name_, "cannot write");
+}
+
+unsigned OutputFile::WantedMode() const {
+  return (have_identity_ ? mode_ : NewFileMode()) & mode_limit_;
 }
 
 // The new bytes overwrite the old ones from the start and the file is then cut to their length.
@@ -614,19 +734,19 @@ void OutputFile::CommitInPlace() {
   bool touched = false;
   try {
     const auto new_size = static_cast<off_t>(buffer_.size());
-    if (new_size > 0 && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, new_size) != 0 &&
+    if (new_size > 0 && Calls().fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, new_size) != 0 &&
         errno == ENOSPC) {
       Fail(errno, name_, "cannot write");
     }
-    if (::lseek(fd_, 0, SEEK_SET) != 0) Fail(errno, name_, "cannot write");
+    if (Calls().lseek(fd_, 0, SEEK_SET) != 0) Fail(errno, name_, "cannot write");
     touched = true;
     FlushBuffer();
     if (Calls().ftruncate(fd_, new_size) != 0) Fail(errno, name_, "cannot write");
     // The file keeps its own identity; only a backup copy may be asked for another mode. Only the
     // owner may change it, and a writer who is not has nothing to change.
     struct stat info;
-    if (have_identity_ && Calls().fstat(fd_, &info) == 0 && (info.st_mode & 07777) != mode_ &&
-        ::fchmod(fd_, mode_) != 0) {
+    if (have_identity_ && Calls().fstat(fd_, &info) == 0 &&
+        (info.st_mode & 07777) != WantedMode() && Calls().fchmod(fd_, WantedMode()) != 0) {
       Fail(errno, name_, "cannot write");
     }
     if (Calls().fsync(fd_) != 0) Fail(errno, name_, "cannot write");
@@ -656,14 +776,14 @@ bool OutputFile::ReadBack(std::string& old) const {
 
 // Writes the old bytes back after a failed write in place, as well as the disk lets it.
 void OutputFile::PutBack(std::string_view old) const {
-  if (::lseek(fd_, 0, SEEK_SET) != 0) return;
+  if (Calls().lseek(fd_, 0, SEEK_SET) != 0) return;
   while (!old.empty()) {
     const ssize_t written = Calls().write(fd_, old.data(), old.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     old.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (Calls().ftruncate(fd_, static_cast<off_t>(::lseek(fd_, 0, SEEK_CUR))) == 0) {
+  if (Calls().ftruncate(fd_, Calls().lseek(fd_, 0, SEEK_CUR)) == 0) {
     Calls().fsync(fd_);
   }
 }
@@ -710,6 +830,7 @@ void OutputFile::Abandon() {
   flush_started_ = 0;
   in_place_ = false;
   have_identity_ = false;
+  mode_limit_ = 07777;
 }
 
 // --- Whole files
@@ -736,7 +857,8 @@ void Rename(const std::string& from, const std::string& to) {
 
 void Copy(const std::string& from, const std::string& to) {
   InputFile in(from);
-  OutputFile out(to);
+  OutputFile out;
+  out.CreateReplacingLink(to);
   out.KeepIdentityOf(from);
   std::string chunk(kWriteChunk, '\0');
   while (std::size_t got = in.Read(chunk.data(), chunk.size())) {

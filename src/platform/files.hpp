@@ -111,7 +111,9 @@ class InputFile {
 // target, so a failure part-way (disk full, a crash) leaves the old file as it was; Commit()
 // flushes the data to the disk and renames the temporary file over the target, which then keeps
 // the old file's permission bits (and owner and group where the writer may give them). A name
-// that is a symbolic link is written where the link points. Failures throw FileError.
+// that is a symbolic link is written where the link points when that lies in the link's own
+// folder (or below); a link leading elsewhere is refused, as is a name that is a device, a FIFO,
+// a socket or a directory: nothing but a regular file is ever replaced. Failures throw FileError.
 // Destroying an uncommitted file removes the temporary file.
 //
 // Two cases are written in place instead (the data held in memory until Commit(), which overwrites
@@ -133,8 +135,14 @@ class OutputFile {
   // Create(), keeping first the file that the new one will replace under `backup`, as
   // KeepReplacedAs() does at Commit(): for a step whose backup must be there before it writes.
   void Create(const std::string& name, const std::string& backup);
+  // Create() for a name of the writer's own making (a backup): whatever stands under the name, a
+  // symbolic link or a file with other names, is replaced by the new file, never written through.
+  void CreateReplacingLink(const std::string& name);
   // Gives the new file the permission bits, owner and group of `source` (for backups).
   void KeepIdentityOf(const std::string& source);
+  // Gives the file no permission for its group or for others that `source` does not give them:
+  // a file made from a private text stays private.
+  void LimitModeTo(const std::string& source);
   // Keeps the file that Commit() replaces, if there is one, under the name `backup`, flushed to
   // the disk before the new file takes its place. Where the file system allows, the backup is a
   // second name of the old file itself, which costs no copying and keeps its mode, owner and
@@ -148,6 +156,9 @@ class OutputFile {
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
+  void Open(const std::string& name, const std::string& target, const std::string& backup,
+            bool replace_name);
+  unsigned WantedMode() const;
   void FlushBuffer();
   void WriteOut(std::string_view bytes);
   void CommitInPlace();
@@ -160,7 +171,8 @@ class OutputFile {
   int fd_ = -1;
   bool in_place_ = false;  // fd_ is the target itself; the data waits in buffer_
   bool have_identity_ = false;
-  unsigned mode_ = 0;  // permission bits to give the file
+  unsigned mode_ = 0;            // permission bits to give the file
+  unsigned mode_limit_ = 07777;  // bits it may have at most (LimitModeTo)
   unsigned uid_ = 0;
   unsigned gid_ = 0;
   std::string name_;       // as given, for messages
@@ -184,7 +196,7 @@ void WriteWholeFile(const std::string& name, std::string_view bytes);  // throug
 void Remove(const std::string& name);                                  // missing is no error
 void Rename(const std::string& from, const std::string& to);
 // Copies a file completely and flushes the copy to the disk (a backup where no second name of the
-// file can be made).
+// file can be made). Whatever stands under the name `to` is replaced, a link included.
 void Copy(const std::string& from, const std::string& to);
 
 }  // namespace lexi::files

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -189,6 +191,145 @@ TEST(OutputFile, WritesThroughASymbolicLink) {
   EXPECT_EQ(dir.Read("real.txt"), "new");
 }
 
+// A link planted beside a document must not carry a save out of the folder: a link that leads
+// out (however it gets there) is refused and the file it points at stays as it was; a link to
+// nothing is itself replaced.
+TEST(OutputFile, NeverWritesThroughALinkThatLeadsOutOfItsFolder) {
+  struct Case {
+    const char* what;
+    const char* link_to;  // relative to the document's folder "doc/"
+    bool refused;
+  };
+  for (const Case& c : {
+           Case{"to a file in the folder above", "../victim.txt", true},
+           Case{"absolute, to another folder", "@/victim.txt", true},
+           Case{"to a link that leads out", "hop.txt", true},
+           Case{"down into a sub-folder", "sub/real.txt", false},
+           Case{"to nothing", "../nothing.txt", false},
+       }) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::filesystem::create_directories("doc/sub");
+    dir.Write("victim.txt", "victim");
+    dir.Write("doc/sub/real.txt", "real");
+    std::filesystem::create_symlink("../victim.txt", "doc/hop.txt");
+    std::string target = c.link_to;
+    if (target.starts_with("@")) target = dir.Path().string() + target.substr(1);
+    std::filesystem::create_symlink(target, "doc/DOC.ETF");
+    int code = 0;
+    try {
+      WriteWholeFile("doc/DOC.ETF", "written");
+    } catch (const FileError& e) {
+      code = e.Code();
+      EXPECT_NE(std::string(e.what()).find("leads out of its folder"), std::string::npos);
+    }
+    EXPECT_EQ(dir.Read("victim.txt"), "victim");
+    if (c.refused) {
+      EXPECT_EQ(code, error::kPathFileAccess);
+      EXPECT_TRUE(std::filesystem::is_symlink("doc/DOC.ETF"));
+    } else {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(dir.Read("doc/DOC.ETF"), "written");
+    }
+    EXPECT_FALSE(std::filesystem::exists("nothing.txt"));
+  }
+}
+
+// Only a regular file is ever replaced by a save, and opening anything else never waits (a FIFO
+// with no writer would block open() for good).
+TEST(Files, WhatIsNoRegularFileIsNeitherReplacedNorWaitedFor) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo("fifo.ETF", 0644), 0);
+  std::filesystem::create_directory("dir.ETF");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "sock.ETF");
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  struct Case {
+    const char* name;
+    const char* kind;
+  };
+  for (const Case& c :
+       {Case{"fifo.ETF", "a FIFO"}, Case{"sock.ETF", "a socket"}, Case{"dir.ETF", nullptr}}) {
+    SCOPED_TRACE(c.name);
+    for (const bool backup : {false, true}) {
+      try {
+        OutputFile out;
+        if (backup) {
+          dir.Write("text.txt", "old");
+          out.Create("text.txt", c.name);
+        } else {
+          out.Create(c.name);
+        }
+        out.Write("x");
+        out.Commit();
+        ADD_FAILURE() << "written";
+      } catch (const FileError& e) {
+        if (c.kind != nullptr) {
+          EXPECT_NE(std::string(e.what()).find(c.kind), std::string::npos);
+        }
+      }
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(c.name, &info), 0);
+    EXPECT_FALSE(S_ISREG(info.st_mode));
+    EXPECT_EQ(dir.Read("text.txt"), "old");
+    EXPECT_THROW(InputFile{c.name}, FileError);
+  }
+  ::close(sock);
+}
+
+// What is made from a private text stays private: its group and others get no right the text does
+// not give them, whatever the umask; the owner keeps the right to write it again.
+TEST(OutputFile, AFileMadeFromATextGetsNoWiderPermissions) {
+  struct Case {
+    mode_t text;
+    mode_t existing;  // 0: a new file
+    mode_t made;
+  };
+  for (const Case& c : {Case{0600, 0, 0600}, Case{0640, 0, 0640}, Case{0644, 0, 0644},
+                        Case{0400, 0, 0600}, Case{0600, 0644, 0600}, Case{0644, 0600, 0600}}) {
+    SCOPED_TRACE(std::to_string(c.text) + " " + std::to_string(c.existing));
+    TempDir dir;
+    const mode_t old_mask = ::umask(022);
+    dir.Write("TEXT.TXT", "text");
+    ::chmod("TEXT.TXT", c.text);
+    if (c.existing != 0) {
+      dir.Write("TEXT.ETF", "old");
+      ::chmod("TEXT.ETF", c.existing);
+    }
+    OutputFile out("TEXT.ETF");
+    out.LimitModeTo("TEXT.TXT");
+    out.Write("encoded");
+    out.Commit();
+    ::umask(old_mask);
+    struct stat info {};
+    ASSERT_EQ(::stat("TEXT.ETF", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, c.made);
+  }
+}
+
+// A name of tens of thousands of folders (from a control file) is looked up without a frame of
+// stack for each folder; a deep one that exists under another case is still found.
+TEST(Resolve, DeepNamesCostNoStack) {
+  TempDir dir;
+  std::string long_name;
+  for (int i = 0; i < 60000; ++i) long_name += "a/";
+  long_name += "T.TXT";
+  EXPECT_EQ(Resolve(long_name), long_name);
+  EXPECT_FALSE(Exists(long_name));
+  std::string deep = "Top";
+  std::filesystem::create_directory(deep);
+  for (int i = 0; i < 100; ++i) {
+    deep += "/d";
+    std::filesystem::create_directory(deep);
+  }
+  dir.Write(deep + "/text.txt", "deep");
+  std::string asked = "TOP" + deep.substr(3) + "/TEXT.TXT";
+  EXPECT_EQ(Resolve(asked), deep + "/text.txt");
+}
+
 int CreateFailure(const std::string& name) {
   try {
     OutputFile out(name);
@@ -306,8 +447,8 @@ TEST(OutputFile, BackupsKeepTheReplacedFileWhateverItsNames) {
   struct Case {
     const char* what;
     void (*prepare)();
-    const char* also_new;  // another name that must see the new text, or null
-    const char* also_old;  // another name that must hold the old text, or null
+    const char* also_new;   // another name that must see the new text, or null
+    const char* untouched;  // another name that must still hold "x", or null
   };
   const Case cases[] = {
       {"plain file", [] {}, nullptr, nullptr},
@@ -323,10 +464,19 @@ TEST(OutputFile, BackupsKeepTheReplacedFileWhateverItsNames) {
          std::filesystem::create_hard_link("text.txt", "other.txt");
        },
        "other.txt", nullptr},
+      // A backup is never written through a link (one planted to lead into another folder would
+      // have it overwrite a file there): the link itself is replaced.
       {"backup a symbolic link",
        [] {
+         std::filesystem::create_directory("other");
+         WriteWholeFile("other/elsewhere.txt", "x");
+         std::filesystem::create_symlink("other/elsewhere.txt", "TEXT.BAK");
+       },
+       nullptr, "other/elsewhere.txt"},
+      {"backup a name of a file with another name",
+       [] {
          WriteWholeFile("elsewhere.txt", "x");
-         std::filesystem::create_symlink("elsewhere.txt", "TEXT.BAK");
+         std::filesystem::create_hard_link("elsewhere.txt", "TEXT.BAK");
        },
        nullptr, "elsewhere.txt"},
   };
@@ -337,7 +487,6 @@ TEST(OutputFile, BackupsKeepTheReplacedFileWhateverItsNames) {
       dir.Write("text.txt", "old");
       ::chmod("text.txt", 0640);
       c.prepare();
-      const bool backup_was_link = std::filesystem::is_symlink("TEXT.BAK");
       OutputFile out;
       if (at_commit) {
         out.Create("text.txt");
@@ -353,10 +502,10 @@ TEST(OutputFile, BackupsKeepTheReplacedFileWhateverItsNames) {
       if (c.also_new != nullptr) {
         EXPECT_EQ(dir.Read(c.also_new), "new");
       }
-      if (c.also_old != nullptr) {
-        EXPECT_EQ(dir.Read(c.also_old), "old");
+      if (c.untouched != nullptr) {
+        EXPECT_EQ(dir.Read(c.untouched), "x");
       }
-      EXPECT_EQ(std::filesystem::is_symlink("TEXT.BAK"), backup_was_link);
+      EXPECT_FALSE(std::filesystem::is_symlink("TEXT.BAK"));
       struct stat info {};
       ASSERT_EQ(::stat("TEXT.BAK", &info), 0);
       EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -516,9 +665,17 @@ using testing::FileCall;
 using testing::FileFaults;
 using testing::TempDir;
 
-constexpr FileCall kEveryCallButReads[] = {FileCall::kOpen,  FileCall::kMkostemp,  FileCall::kWrite,
-                                           FileCall::kFstat, FileCall::kFtruncate, FileCall::kFsync,
-                                           FileCall::kClose, FileCall::kRename};
+constexpr FileCall kEveryCallButReads[] = {
+    FileCall::kOpen,      FileCall::kMkostemp,  FileCall::kWrite,  FileCall::kFstat,
+    FileCall::kFtruncate, FileCall::kFsync,     FileCall::kClose,  FileCall::kRename,
+    FileCall::kLink,      FileCall::kFdatasync, FileCall::kFchmod, FileCall::kFchown,
+    FileCall::kFallocate, FileCall::kLseek};
+
+// The folder's sync comes after the new file took the old one's place: a failure there is
+// reported (the new name may not survive a crash) with the new file whole.
+bool FolderSyncFailed(const FileFaults& faults) {
+  return faults.StruckName().ends_with("/");
+}
 
 // Every call a save makes, failed in turn: each failure leaves the old file whole and no temporary
 // file behind, and is reported with its error number; a save that goes through has the new bytes.
@@ -528,8 +685,8 @@ TEST(OutputFileFaults, EveryFailingCallLeavesTheOldFileAndIsReported) {
   const std::string old_bytes(70000, 'o');  // more than one write chunk either way
   const std::string new_bytes = std::string(90000, 'n');
   for (const bool in_place : {false, true}) {
-    for (const FileCall call : {FileCall::kWrite, FileCall::kFsync, FileCall::kClose,
-                                FileCall::kRename, FileCall::kFtruncate, FileCall::kFstat}) {
+    for (const FileCall call : kEveryCallButReads) {
+      if (call == FileCall::kMkostemp || call == FileCall::kOpen) continue;
       for (int nth = 0;; ++nth) {
         SCOPED_TRACE(std::string(in_place ? "in place, " : "by rename, ") +
                      testing::FileCallName(call) + " #" + std::to_string(nth));
@@ -553,11 +710,12 @@ TEST(OutputFileFaults, EveryFailingCallLeavesTheOldFileAndIsReported) {
         EXPECT_EQ(AllEntries(), std::vector<std::string>{"DOC.LXF"});
         if (code != 0) {
           EXPECT_EQ(code, error::kDiskFull);
-          EXPECT_EQ(dir.Read("DOC.LXF"), old_bytes);
+          EXPECT_EQ(dir.Read("DOC.LXF"), FolderSyncFailed(faults) ? new_bytes : old_bytes);
         } else {
-          // Only a close after the bytes are on the disk, or a look at the file's size and mode,
-          // may fail without harm.
-          EXPECT_TRUE(call == FileCall::kClose || call == FileCall::kFstat)
+          // Only a close after the bytes are on the disk, a look at the file's size and mode, or
+          // giving the file to its old owner (which only root may), may fail without harm.
+          EXPECT_TRUE(call == FileCall::kClose || call == FileCall::kFstat ||
+                      call == FileCall::kFchown)
               << "a failure went unreported";
           EXPECT_EQ(dir.Read("DOC.LXF"), new_bytes);
         }
@@ -602,7 +760,7 @@ TEST(OutputFileFaults, EveryFailingCallKeepsTheBackupWholeOrReportsIt) {
           EXPECT_EQ(dir.Read("TEXT.BAK"), "old");
         }
         if (code != 0) {
-          EXPECT_EQ(dir.Read("text.txt"), "old");
+          EXPECT_EQ(dir.Read("text.txt"), FolderSyncFailed(faults) ? "new" : "old");
         } else {
           EXPECT_EQ(dir.Read("text.txt"), "new");
           EXPECT_TRUE(std::filesystem::exists("TEXT.BAK")) << "the backup went missing";

@@ -93,13 +93,40 @@ const files::FileCalls kFaultyCalls{
       return Guarded(FileCall::kIoctl, fd, nullptr,
                      [&] { return System().ioctl(fd, request, argument); });
     },
+    [](const char* from, const char* to) {
+      const std::string both = std::string(from) + " -> " + to;
+      return Guarded(FileCall::kLink, -1, both.c_str(), [&] { return System().link(from, to); });
+    },
+    [](int fd) {
+      return Guarded(FileCall::kFdatasync, fd, nullptr, [&] { return System().fdatasync(fd); });
+    },
+    [](int fd, mode_t mode) {
+      return Guarded(FileCall::kFchmod, fd, nullptr, [&] { return System().fchmod(fd, mode); });
+    },
+    [](int fd, uid_t owner, gid_t group) {
+      return Guarded(FileCall::kFchown, fd, nullptr,
+                     [&] { return System().fchown(fd, owner, group); });
+    },
+    [](int fd, int mode, off_t offset, off_t length) {
+      return Guarded(FileCall::kFallocate, fd, nullptr,
+                     [&] { return System().fallocate(fd, mode, offset, length); });
+    },
+    [](int fd, off_t offset, int whence) {
+      return Guarded(FileCall::kLseek, fd, nullptr,
+                     [&] { return System().lseek(fd, offset, whence); });
+    },
+    [](const char* path, mode_t mode) {
+      return Guarded(FileCall::kMkdir, -1, path, [&] { return System().mkdir(path, mode); });
+    },
 };
 
 }  // namespace
 
 const char* FileCallName(FileCall call) {
-  static const char* const names[] = {"open",      "mkostemp", "read",  "pread",  "write", "fstat",
-                                      "ftruncate", "fsync",    "close", "rename", "poll",  "ioctl"};
+  static const char* const names[] = {"open",   "mkostemp",  "read",  "pread",     "write",
+                                      "fstat",  "ftruncate", "fsync", "close",     "rename",
+                                      "poll",   "ioctl",     "link",  "fdatasync", "fchmod",
+                                      "fchown", "fallocate", "lseek", "mkdir"};
   return names[static_cast<int>(call)];
 }
 
@@ -161,6 +188,11 @@ bool FileFaults::AllStruck() const {
   return true;
 }
 
+std::string FileFaults::StruckName() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return struck_name_;
+}
+
 std::string FileFaults::NameOf(int fd) const {
   const auto found = names_.find(fd);
   return found == names_.end() ? std::string() : found->second;
@@ -181,6 +213,7 @@ int FileFaults::Consult(FileCall call, int fd, const char* path) {
       rule.struck = true;
       if (rule.kind == Kind::kFail) {
         err = rule.err;
+        struck_name_ = name;
       } else {
         actions.push_back(rule.action);
       }

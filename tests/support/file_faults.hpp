@@ -3,7 +3,8 @@
 // happen to the file first. Rules count only the calls on files whose name contains their `name`
 // (all calls when it is empty); a temporary file of a save is named by its pattern
 // (".lexi-save-...") in the target's folder. The terminal's descriptors have no name: only rules
-// with an empty name count their calls (poll and ioctl are the terminal's alone).
+// with an empty name count their calls (poll and ioctl are the terminal's alone). A link names
+// both files ("FROM -> TO"), as a rename does; mkdir names the folder it makes.
 #pragma once
 
 #include <cstddef>
@@ -27,12 +28,21 @@ enum class FileCall {
   kClose,
   kRename,
   kPoll,
-  kIoctl
+  kIoctl,
+  kLink,
+  kFdatasync,
+  kFchmod,
+  kFchown,
+  kFallocate,
+  kLseek,
+  kMkdir
 };
 inline constexpr FileCall kEveryFileCall[] = {
-    FileCall::kOpen,  FileCall::kMkostemp, FileCall::kRead,      FileCall::kPread,
-    FileCall::kWrite, FileCall::kFstat,    FileCall::kFtruncate, FileCall::kFsync,
-    FileCall::kClose, FileCall::kRename,   FileCall::kPoll,      FileCall::kIoctl};
+    FileCall::kOpen,      FileCall::kMkostemp,  FileCall::kRead,      FileCall::kPread,
+    FileCall::kWrite,     FileCall::kFstat,     FileCall::kFtruncate, FileCall::kFsync,
+    FileCall::kClose,     FileCall::kRename,    FileCall::kPoll,      FileCall::kIoctl,
+    FileCall::kLink,      FileCall::kFdatasync, FileCall::kFchmod,    FileCall::kFchown,
+    FileCall::kFallocate, FileCall::kLseek,     FileCall::kMkdir};
 const char* FileCallName(FileCall call);
 
 class FileFaults {
@@ -59,6 +69,8 @@ class FileFaults {
   int Count(FileCall call) const;
   // Whether every failure and action asked for has happened.
   bool AllStruck() const;
+  // The name of the file (or folder, ending in "/") of the last call made to fail.
+  std::string StruckName() const;
 
   // For the wrappers: counts the call and says with which errno it fails (0: it goes ahead).
   int Consult(FileCall call, int fd, const char* path);
@@ -89,6 +101,7 @@ class FileFaults {
   std::vector<Rule> rules_;
   std::unordered_map<int, std::string> names_;
   std::unordered_map<int, int> counts_;
+  std::string struck_name_;
 };
 
 }  // namespace lexi::testing

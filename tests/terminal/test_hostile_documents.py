@@ -133,7 +133,88 @@ def bidi_and_controls_on_the_page(w):
     t.wait_exit()
 
 
+# --- Planted links and special files
+
+
+def planted_index_html_link(w):
+    """The web edition's folder holds index.html as a link to a file elsewhere."""
+    w.write("victim.txt", b"victim")
+    w.write("doc/DOC.TXT", crlf(b"a text", b"line 2"))
+    w.write("doc/DOC.LXF", control_file(b"DOC.TXT", 2))
+    os.makedirs(w.path("doc/DOC-html"))
+    os.symlink(w.path("victim.txt"), w.path("doc/DOC-html/index.html"))
+    w.run(LXGEN, "--html", "DOC", cwd=w.path("doc"))
+    w.case.assertEqual(w.read("victim.txt"), b"victim")
+
+
+def planted_backup_link(w):
+    """The backup name of a conversion is a link into another folder, to a private file."""
+    w.write("other/secret", b"secret", mode=0o600)
+    w.write("doc/DOC.TXT", crlf(b"old text", b"line 2"))
+    w.write("doc/DOC.LXF", control_file(b"DOC.TXT", 2))
+    w.write("doc/DOC.ETF", crlf(b"new text", b"line 2"))
+    os.utime(w.path("doc/DOC.TXT"), (1, 1))
+    os.symlink("../other/secret", w.path("doc/DOC.BAK"))
+    done = w.run(LXGEN, "--decode", "DOC.ETF", cwd=w.path("doc"))
+    w.case.assertEqual(done.returncode, 0, done.stderr)
+    w.case.assertEqual(w.read("other/secret"), b"secret")
+    w.case.assertEqual(os.stat(w.path("other/secret")).st_mode & 0o777, 0o600)
+    w.case.assertFalse(os.path.islink(w.path("doc/DOC.BAK")))
+    w.case.assertEqual(w.read("doc/DOC.BAK"), crlf(b"old text", b"line 2"))
+
+
+def encoded_file_is_a_special_file(w):
+    """The encoded file's name is a device node (a FIFO where nodes cannot be made)."""
+    w.write("DOC.TXT", crlf(b"a text", b"line 2"))
+    w.write("DOC.LXF", control_file(b"DOC.TXT", 2))
+    try:
+        os.mknod(w.path("DOC.ETF"), 0o666 | 0o020000, os.makedev(1, 3))
+    except PermissionError:
+        os.mkfifo(w.path("DOC.ETF"))
+    done = w.run(LXGEN, "--encode", "DOC", timeout=20)
+    w.case.assertEqual(done.returncode, 1)
+    w.case.assertIn(b"DOC.ETF", done.stderr)
+    w.case.assertFalse(os.path.isfile(w.path("DOC.ETF")))
+
+
+# --- Crashes and hangs
+
+
+def deep_folder_name(w):
+    """A text name of 60,000 folders."""
+    w.write("DOC.LXF", control_file(b"a/" * 60000 + b"T.TXT", 2))
+    for program, arguments in ((LXGEN, ["--check", "DOC"]), (LXREAD, ["--print", "DOC"]),
+                               (LXGEN, ["--encode", "DOC"])):
+        done = w.run(program, *arguments)
+        w.case.assertEqual(done.returncode, 1, (arguments, done.returncode))
+        w.case.assertIn(b"T.TXT", done.stdout + done.stderr)
+    t = w.terminal(LXREAD, "DOC")
+    t.send(" ")
+    status = t.wait_exit()
+    w.case.assertTrue(os.WIFEXITED(status), status)
+    w.case.assertEqual(t.modes(), t.shell_modes)
+
+
+def picture_is_a_fifo(w):
+    """A picture link names a FIFO: opening it waited for a writer for ever."""
+    os.mkfifo(w.path("VIEW.PCX"))
+    w.write("P.TXT", crlf(b"VIEW.PCX", b"line 2"))
+    w.write("P.LXF", control_file(b"P.TXT", 2, [(1, 1, 8, 1)]))
+    t = w.terminal(LXREAD, "P")
+    t.send("j")
+    w.case.assertIn("VIEW.PCX", t.dump())
+    t.send(" ")
+    w.case.assertEqual(t.row(1), "VIEW.PCX")
+    t.send("q")
+    w.case.assertEqual(os.WEXITSTATUS(t.wait_exit()), 0)
+
+
 ATTACKS = [
+    ("DIR/index.html is a link to a file elsewhere", planted_index_html_link),
+    ("a .BAK link into another folder", planted_backup_link),
+    ("an encoded file that is a device node", encoded_file_is_a_special_file),
+    ("a text name of 60,000 folders", deep_folder_name),
+    ("a picture name that is a FIFO", picture_is_a_fifo),
     ("--check, --html and --encode messages copy ESC, BEL and C1 bytes", messages_copy_control_bytes),
     ("an OSC 52 sequence in a name reaches the terminal", osc52_in_a_name),
     ("the Run question cuts the middle out of a long command", run_question_hides_the_middle),
