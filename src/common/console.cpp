@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/decimal.hpp"
 #include "platform/unicode_text.hpp"
 
 namespace lexi {
@@ -16,15 +17,10 @@ std::uint8_t AttributeOf(ColorPair colors) {
 }
 
 std::int64_t ReadLenientNumber(std::string_view text, std::size_t& pos) {
-  while (pos < text.size() && text[pos] == ' ') ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-  std::int64_t value = 0;
-  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-    if (value < (std::int64_t{1} << 40)) value = value * 10 + (text[pos] - '0');
-    ++pos;
-  }
-  return negative ? -value : value;
+  const Decimal number = ReadDecimal(text, pos, {.skip_blanks = true});
+  pos = number.digits == 0 ? std::max(pos, number.begin) : number.end;
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;  // far past any colour
+  return std::clamp(number.Saturated(), -kFar, kFar);
 }
 
 Console::Console(Platform& platform, const ConsoleStyle& style)

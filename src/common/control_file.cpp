@@ -1,44 +1,55 @@
-// The control file: the text file's name on line 1, then numbers. The reader takes whatever it
-// finds (damage reads as 0, as it always has); the generator, which writes the file back, refuses
-// damage rather than turn it into links nobody made.
+// The control file: the text file's name on line 1, then numbers. One reading serves both programs
+// and the check: the reader takes whatever it finds (damage reads as 0, as it always has); the
+// generator, which writes the file back, refuses damage rather than turn it into links nobody
+// made; the check names every damage where it stands.
 #include "common/document.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
+
+#include "platform/decimal.hpp"
 
 namespace lexi {
 namespace {
 
-// One value of the number part: its text and the file line it stood on.
+constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+
+// One value of the number part and where it stands.
 struct Field {
   std::string_view text;
-  int line = 0;
-  bool present = false;  // false once the file has ended
+  std::int64_t line = 0;
+  std::int64_t column = 0;
+  bool present = false;  // false once the file has ended; line and column then say where
 };
 
 // Cuts the values after line 1: blanks skipped, a value ends at a comma, CR, LF or blank; after it,
-// blanks and one separator (a comma, or a line end: CR LF, CR or LF) are consumed.
+// blanks and one separator (a comma, or a line end: CR LF, CR or LF) are consumed. So a value may
+// stand on a line of its own, several may share a line, and an empty line is an empty value.
 class FieldScanner {
  public:
-  FieldScanner(std::string_view bytes, std::size_t start, int line)
-      : bytes_(bytes), at_(start), line_(line) {}
+  FieldScanner(std::string_view bytes, std::size_t start, std::int64_t line)
+      : bytes_(bytes), at_(start), line_(line), line_start_(start) {}
 
   Field Next() {
     SkipBlanks();
-    if (at_ >= bytes_.size()) return {{}, line_, false};
-    std::size_t begin = at_;
+    if (at_ >= bytes_.size()) return {{}, line_, Column(at_), false};
+    const std::size_t begin = at_;
     while (at_ < bytes_.size() && !IsDelimiter(bytes_[at_])) ++at_;
-    Field field{bytes_.substr(begin, at_ - begin), line_, true};
+    Field field{bytes_.substr(begin, at_ - begin), line_, Column(begin), true};
     SkipBlanks();
     if (at_ < bytes_.size()) {
       if (bytes_[at_] == ',') {
         ++at_;
       } else if (bytes_[at_] == '\r' || bytes_[at_] == '\n') {
-        ++line_;
         if (bytes_[at_] == '\r' && at_ + 1 < bytes_.size() && bytes_[at_ + 1] == '\n') ++at_;
         ++at_;
+        ++line_;
+        line_start_ = at_;
       }
     }
     return field;
@@ -49,10 +60,14 @@ class FieldScanner {
   void SkipBlanks() {
     while (at_ < bytes_.size() && bytes_[at_] == ' ') ++at_;
   }
+  std::int64_t Column(std::size_t at) const {
+    return static_cast<std::int64_t>(at - line_start_) + 1;
+  }
 
   std::string_view bytes_;
   std::size_t at_;
-  int line_;
+  std::int64_t line_;
+  std::size_t line_start_;
 };
 
 // Line 1 whole, up to its line end; returns where the numbers begin.
@@ -67,19 +82,6 @@ std::size_t ReadName(std::string_view bytes, std::string& name) {
   return end + 1;
 }
 
-// An optional sign and decimal digits; the first other character ends the number. Overlong numbers
-// wrap, and the caller keeps the low bits it has room for.
-std::int64_t TolerantNumber(std::string_view text) {
-  std::size_t at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  std::uint64_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-    value = value * 10 + static_cast<std::uint64_t>(text[at] - '0');
-  if (negative) value = 0 - value;
-  return static_cast<std::int64_t>(value);
-}
-
 std::int32_t Low32(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
@@ -88,107 +90,139 @@ std::int16_t Low16(std::int64_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(value)));
 }
 
-// The whole field must be a sign and digits within the range; nothing else is a number.
-bool StrictNumber(std::string_view text, std::int64_t low, std::int64_t high, std::int64_t& out) {
-  std::size_t at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  if (at == text.size()) return false;
-  std::int64_t value = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] < '0' || text[at] > '9') return false;
-    value = value * 10 + (text[at] - '0');
-    if (value > std::numeric_limits<std::int32_t>::max() + std::int64_t{1}) return false;
-  }
-  out = negative ? -value : value;
-  return out >= low && out <= high;
-}
+// One value read both ways: what the reader makes of it, and whether it is a number at all.
+struct Value {
+  Field field;
+  ControlField which = ControlField::kNone;
+  std::int32_t link = 0;
+  std::int64_t tolerant = 0;  // the sign and leading digits, wrapped to 64 bits; 0 without digits
+  std::optional<std::int64_t> strict;  // the whole field a 32-bit number
+};
 
-std::string LineText(int line) {
-  return "line " + std::to_string(line);
-}
+class ControlReader {
+ public:
+  ControlReader(std::string_view bytes, std::string_view file, ControlFileReading& out)
+      : scanner_(bytes, ReadName(bytes, out.control.text_file_name), 2), file_(file), out_(out) {}
 
-// Reads the numbers strictly; returns the problem, empty when there is none.
-std::string ReadStrictNumbers(FieldScanner& scanner, ControlFile& control,
-                              ControlFileReport& report) {
-  constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
-  std::string problem;
-  auto take = [&](std::int64_t low, std::int64_t high, std::int64_t& out) {
-    Field field = scanner.Next();
-    if (!field.present) {
-      problem = "The control file ends before its last link.";
-    } else if (!StrictNumber(field.text, low, high, out)) {
-      problem = "The control file has a damaged number on " + LineText(field.line) + ".";
+  void Read() {
+    ControlFile& control = out_.control;
+    if (control.text_file_name.empty()) Report(1, 1, ProblemKind::kNoTextName);
+    const Value lines = Take(ControlField::kLineCount, 0);
+    const Value links = Take(ControlField::kLinkCount, 0);
+    control.line_count = Low32(lines.tolerant);
+    out_.announced_links = Low32(links.tolerant);
+    out_.truncated = out_.announced_links > kMaxLinks;
+    line_count_ = lines.strict;
+    if (lines.strict && *lines.strict < 0) Report(lines, ProblemKind::kNegativeCount);
+    if (links.strict && *links.strict < 0) Report(links, ProblemKind::kNegativeCount);
+    if (links.strict && *links.strict > kMaxLinks) Report(links, ProblemKind::kTooManyLinks);
+    const std::int32_t kept = std::clamp<std::int32_t>(out_.announced_links, 0, kMaxLinks);
+    control.links.reserve(static_cast<std::size_t>(kept));
+    for (std::int32_t i = 1; i <= kept; ++i) {
+      const Value line = Take(ControlField::kLine, i);
+      const Value first = Take(ControlField::kFirstColumn, i);
+      const Value last = Take(ControlField::kLastColumn, i);
+      const Value target = Take(ControlField::kDestination, i);
+      control.links.push_back({Low32(line.tolerant), Low16(first.tolerant), Low16(last.tolerant),
+                               Low32(target.tolerant)});
+      if (!ended_) out_.complete_links = i;
+      CheckBounds(line, first, last, target);
     }
-    return problem.empty();
-  };
-  std::int64_t line_count = 0, link_count = 0;
-  if (!take(kMin32, kMax32, line_count) || !take(kMin32, kMax32, link_count)) return problem;
-  report.announced_links = static_cast<std::int32_t>(link_count);
-  if (line_count < 0) return "The control file gives a negative line count.";
-  if (link_count < 0) return "The control file gives a negative link count.";
-  if (link_count > kMaxLinks) return "The control file has more than 2000 links.";
-  control.line_count = static_cast<std::int32_t>(line_count);
-  for (std::int64_t i = 1; i <= link_count; ++i) {
-    std::int64_t line = 0, first = 0, last = 0, target = 0;
-    if (!take(kMin32, kMax32, line) || !take(kMin32, kMax32, first) ||
-        !take(kMin32, kMax32, last) || !take(kMin32, kMax32, target))
-      return problem;
-    // A link the editor could never have made would be drawn and followed outside the text.
-    if (line < 1 || line > line_count || first < 1 || first > last || last > kMaxLineLength ||
-        target < 0 || target >= line_count)
-      return "Link " + std::to_string(i) + " of the control file lies outside the text.";
-    control.links.push_back({static_cast<std::int32_t>(line), static_cast<std::int16_t>(first),
-                             static_cast<std::int16_t>(last), static_cast<std::int32_t>(target)});
   }
-  return {};
-}
+
+ private:
+  // The next value; a value missing is reported once, at the place where the file ends.
+  Value Take(ControlField field, std::int32_t link) {
+    Value value;
+    value.field = scanner_.Next();
+    value.which = field;
+    value.link = link;
+    field_ = field;
+    link_ = link;
+    if (!value.field.present) {
+      if (!ended_) Report(value.field.line, value.field.column, ProblemKind::kValueMissing);
+      ended_ = true;
+      return value;
+    }
+    value.tolerant = ReadDecimal(value.field.text).Wrapped();
+    std::int64_t strict = 0;
+    if (WholeDecimalIn(value.field.text, kMin32, kMax32, strict)) {
+      value.strict = strict;
+    } else {
+      Problem& problem = Report(value.field.line, value.field.column, ProblemKind::kNotANumber);
+      problem.text = value.field.text;
+    }
+    return value;
+  }
+
+  // A link the editor could never have made would be drawn and followed outside the text.
+  void CheckBounds(const Value& line, const Value& first, const Value& last, const Value& target) {
+    if (line.strict && line_count_) {
+      if (*line.strict < 1) {
+        Report(line, ProblemKind::kLineBefore);
+      } else if (*line.strict > *line_count_) {
+        Report(line, ProblemKind::kLinePast).other = *line_count_;
+      }
+    }
+    if (first.strict && *first.strict < 1) Report(first, ProblemKind::kFirstColumnBefore);
+    if (last.strict && first.strict && *last.strict < *first.strict) {
+      Report(last, ProblemKind::kColumnsReversed).other = *first.strict;
+    } else if (last.strict && *last.strict > kMaxLineLength) {
+      Report(last, ProblemKind::kLastColumnPast).other = kMaxLineLength;
+    }
+    if (target.strict && line_count_) {
+      if (*target.strict < 0) {
+        Report(target, ProblemKind::kDestinationBefore).value = *target.strict + 1;
+      } else if (*target.strict >= *line_count_) {
+        Problem& problem = Report(target, ProblemKind::kDestinationPast);
+        problem.value = *target.strict + 1;
+        problem.other = *line_count_;
+      }
+    }
+  }
+
+  Problem& Report(std::int64_t line, std::int64_t column, ProblemKind kind) {
+    Problem problem;
+    problem.file = file_;
+    problem.line = line;
+    problem.column = column;
+    problem.kind = kind;
+    if (kind != ProblemKind::kNoTextName) {
+      problem.link = link_;
+      problem.field = field_;
+    }
+    out_.problems.push_back(std::move(problem));
+    return out_.problems.back();
+  }
+
+  Problem& Report(const Value& value, ProblemKind kind) {
+    Problem& problem = Report(value.field.line, value.field.column, kind);
+    problem.field = value.which;
+    problem.link = value.link;
+    problem.value = value.strict.value_or(0);
+    return problem;
+  }
+
+  FieldScanner scanner_;
+  std::string file_;
+  ControlFileReading& out_;
+  std::optional<std::int64_t> line_count_;  // when it is a number
+  ControlField field_ = ControlField::kNone;
+  std::int32_t link_ = 0;
+  bool ended_ = false;
+};
 
 }  // namespace
 
-ControlFile ReadControlFile(std::string_view bytes, ControlFileReport* report) {
-  ControlFile control;
-  FieldScanner scanner(bytes, ReadName(bytes, control.text_file_name), 2);
-  auto next = [&] { return TolerantNumber(scanner.Next().text); };
-  control.line_count = Low32(next());
-  std::int32_t announced = Low32(next());
-  std::int32_t kept = announced < 0 ? 0 : (announced > kMaxLinks ? kMaxLinks : announced);
-  control.links.reserve(static_cast<std::size_t>(kept));
-  for (std::int32_t i = 0; i < kept; ++i) {
-    Link link;
-    link.line = Low32(next());
-    link.first_col = Low16(next());
-    link.last_col = Low16(next());
-    link.target = Low32(next());
-    control.links.push_back(link);
+ControlFileReading ReadControlFile(std::string_view bytes, std::string_view file,
+                                   ControlTolerance tolerance) {
+  ControlFileReading reading;
+  ControlReader(bytes, file, reading).Read();
+  if (tolerance == ControlTolerance::kGenerator && !reading.problems.empty()) {
+    reading.refused = true;
+    reading.control.links.clear();
   }
-  if (report != nullptr) {
-    *report = {};
-    report->announced_links = announced;
-    report->truncated = announced > kMaxLinks;
-  }
-  return control;
-}
-
-std::optional<ControlFile> ReadControlFileStrict(std::string_view bytes,
-                                                 ControlFileReport* report) {
-  ControlFileReport local;
-  ControlFileReport& out = report != nullptr ? *report : local;
-  out = {};
-  if (bytes.empty()) {
-    out.problem = "The control file is empty.";
-    return std::nullopt;
-  }
-  ControlFile control;
-  FieldScanner scanner(bytes, ReadName(bytes, control.text_file_name), 2);
-  if (control.text_file_name.empty()) {
-    out.problem = "The control file names no text file.";
-    return std::nullopt;
-  }
-  out.problem = ReadStrictNumbers(scanner, control, out);
-  if (!out.problem.empty()) return std::nullopt;
-  return control;
+  return reading;
 }
 
 std::string FormatControlFile(const ControlFile& control) {

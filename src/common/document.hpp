@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/problem.hpp"
 #include "common/text_encoding.hpp"
 
 namespace lexi {
@@ -38,26 +39,38 @@ struct ControlFile {
   LinkTable links;
 };
 
-// How a control file was read.
-struct ControlFileReport {
-  std::int32_t announced_links = 0;  // the link count the file states
-  bool truncated = false;            // it announced more than kMaxLinks; the first ones were kept
-  // Strict reading only: what is wrong with the file, empty when nothing is.
-  std::string problem;
+// How a control file's damage is taken. Both read the values with the same tokenizer and number
+// rule and find the same problems; they differ in what they make of a damaged file.
+enum class ControlTolerance {
+  // The reader's: the table is read whatever the damage. A value is its sign and leading digits
+  // (no digits: 0), missing values are 0, columns keep their low 16 bits, numbers too long keep
+  // their low 32 bits, and of more than kMaxLinks announced links the first kMaxLinks are read.
+  kReader,
+  // The generator's, which writes the file back: a file with any problem is refused rather than
+  // turned into links nobody made, and its table is left empty.
+  kGenerator,
 };
 
-// Reads a control file the tolerant way: line 1 whole (up to CR; an LF after it dropped) is the
-// text file's name; then the numbers one after another, each after blanks, ended by a comma, CR,
-// LF or blank, an optional sign and digits, no digits reading 0, missing values 0; columns keep
-// their low 16 bits. More than kMaxLinks announced links: the first kMaxLinks are read.
-ControlFile ReadControlFile(std::string_view bytes, ControlFileReport* report = nullptr);
+// What reading a control file found.
+struct ControlFileReading {
+  ControlFile control;
+  // Every damage, in file order, placed at the value it concerns: a name line that is empty, a
+  // value that is not a number in the 32-bit range, values missing before the last link, a
+  // negative count, more than kMaxLinks links, a link outside the text (line not in 1..line count,
+  // columns not 1 <= first <= last <= 79, destination not in 1..line count).
+  Problems problems;
+  std::int32_t announced_links = 0;  // the link count the file states
+  std::int32_t complete_links = 0;   // links whose four values all stand in the file
+  bool truncated = false;  // more than kMaxLinks were announced (the reader keeps the first ones)
+  bool refused = false;    // the generator's tolerance found a problem
+};
 
-// Reads a control file and refuses damage: a number that is not a number, values missing before
-// the last link, a negative count, more than kMaxLinks links, a link outside the text (line not in
-// 1..line count, columns not 1 <= first <= last <= 79, destination not in 0..line count - 1).
-// Returns nothing and fills report->problem (a short sentence for the user) when the file is
-// refused. What follows the last link is not read.
-std::optional<ControlFile> ReadControlFileStrict(std::string_view bytes, ControlFileReport* report);
+// Reads a control file: line 1 whole (up to CR or LF; an LF after a CR dropped) is the text
+// file's name; then the numbers one after another, each after blanks, ended by a comma, CR, LF or
+// blank, after which blanks and one separator (a comma or a line end) are passed over. What
+// follows the last link is not read. `file` names the control file in the problems.
+ControlFileReading ReadControlFile(std::string_view bytes, std::string_view file,
+                                   ControlTolerance tolerance);
 
 // The control file's bytes: the name, the line count, the link count, then four lines a link.
 std::string FormatControlFile(const ControlFile& control);
@@ -136,6 +149,7 @@ class EncodedTextDecoder {
   DecodedText::Failure Failure() const { return failure_; }
   std::int32_t FailedLine() const { return failed_line_; }
   const std::string& FailedText() const { return failed_text_; }
+  TextEncoding Encoding() const { return encoding_; }
 
  private:
   bool TakeLinks(std::string& line, bool may_continue);

@@ -1,5 +1,6 @@
 #include "common/document_lookup.hpp"
 
+#include "common/names.hpp"
 #include "platform/files.hpp"
 
 namespace lexi {
@@ -27,6 +28,20 @@ std::string DocumentFolder(std::string_view control_name) {
   if (slash == std::string_view::npos) return {};
   if (slash == 0) return "/";
   return files::Resolve(std::string(control_name.substr(0, slash))) + "/";
+}
+
+std::string ControlFileOf(std::string_view document) {
+  const std::string typed(document);
+  const std::string last_part = typed.substr(typed.find_last_of('/') + 1);
+  const std::string folder = typed.substr(0, typed.size() - last_part.size());
+  const std::string as_typed = names::EndsWith(names::Upper(typed), ".LXF")
+                                   ? typed
+                                   : folder + names::Stem(last_part) + ".LXF";
+  for (const std::string& name :
+       {as_typed, names::ControlForReader(typed), names::ControlForReaderPath(typed)}) {
+    if (files::Exists(name)) return files::Resolve(name);
+  }
+  return as_typed;
 }
 
 FoundFile LocateDocumentFile(std::string_view name, std::string_view document_folder) {

@@ -27,6 +27,13 @@ struct FoundFile {
 // folder part (the current directory).
 std::string DocumentFolder(std::string_view control_name);
 
+// The control file a document name on the command line means, as both programs take it: the name
+// itself when it ends in ".LXF" (any case); otherwise the name cut before the first "." of its
+// last part, with ".LXF", in the case it was typed or in upper case, as the reader forms it. Found
+// whatever the case of its letters and returned as it is named on disk; a name that leads to no
+// file is returned in the case it was typed, for the message that says so.
+std::string ControlFileOf(std::string_view document);
+
 // Looks a file a document names up: relative to the current directory first; when nothing is
 // there, relative to the document's folder (as DocumentFolder gives it); and for a name with a
 // folder part (also a DOS one such as "C:\DOCS\GUIDE.TXT"), its last part in that folder. Every

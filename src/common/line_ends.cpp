@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/text_rules.hpp"
 #include "platform/vector_scans.hpp"
 
 namespace lexi {
@@ -36,12 +37,8 @@ std::size_t FinishPortably(const char* bytes, std::size_t size, std::size_t done
                       out);
 }
 
-// The one control character a line may hold.
-constexpr char kFormFeed = 12;
-
 bool IsCountedControl(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  return code < 32 && c != kFormFeed;
+  return IsRefusedControl(static_cast<unsigned char>(c));
 }
 
 std::size_t CountControlsPortably(const char* bytes, std::size_t size) {

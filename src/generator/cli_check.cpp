@@ -5,12 +5,14 @@
 
 #include "common/document.hpp"
 #include "common/document_lookup.hpp"
-#include "common/file_age.hpp"
 #include "common/line_source.hpp"
 #include "common/link_words.hpp"
 #include "common/names.hpp"
+#include "common/problem.hpp"
 #include "common/program_link.hpp"
 #include "common/text_indexing.hpp"
+#include "common/text_rules.hpp"
+#include "generator/encoded_conversion.hpp"
 #include "generator/text_lines.hpp"
 #include "generator/text_reformat.hpp"
 #include "pictures/pcx_library.hpp"
@@ -21,100 +23,48 @@ namespace lexi::gen {
 
 namespace {
 
-// One value of the control file's number part and where it stands.
-struct Field {
-  std::string_view text;
-  std::int64_t line = 0;
-  std::int64_t column = 0;
-};
-
-// The values after line 1, cut as the programs read them: blanks skipped, a value ended by a
-// comma, a line end or a blank.
-std::vector<Field> NumberFields(std::string_view bytes) {
-  std::vector<Field> fields;
-  std::size_t at = bytes.find_first_of("\r\n");
-  if (at == std::string_view::npos) return fields;
-  std::int64_t line = 1;
-  std::size_t line_start = 0;
-  auto new_line = [&](std::size_t next) {
-    ++line;
-    line_start = next;
-  };
-  // Past line 1's end.
-  if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
-  new_line(++at);
-  while (at < bytes.size()) {
-    const char c = bytes[at];
-    if (c == ' ' || c == ',') {
-      ++at;
-    } else if (c == '\r' || c == '\n') {
-      if (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
-      new_line(++at);
-    } else {
-      const std::size_t begin = at;
-      while (at < bytes.size() && bytes[at] != ' ' && bytes[at] != ',' && bytes[at] != '\r' &&
-             bytes[at] != '\n')
-        ++at;
-      fields.push_back({bytes.substr(begin, at - begin), line,
-                        static_cast<std::int64_t>(begin - line_start) + 1});
-    }
-  }
-  return fields;
-}
-
-bool IsNumber(std::string_view text) {
-  std::size_t at = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
-  if (at == text.size() || text.size() - at > 10) return false;
-  std::int64_t value = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] < '0' || text[at] > '9') return false;
-    value = value * 10 + (text[at] - '0');
-  }
-  return value <= std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-}
-
-// The control file's line holding the first number of link i (0-based), as the editor writes it.
-std::int64_t ControlLineOfLink(std::size_t i) {
-  return 4 + 4 * static_cast<std::int64_t>(i);
-}
-
-std::string LinkName(std::size_t i) {
-  return "link " + std::to_string(i + 1);
-}
-
 class Checker {
  public:
   explicit Checker(const std::string& document)
-      : control_name_(ControlFileFor(document)), folder_(DocumentFolder(control_name_)) {}
+      : control_name_(ControlFileOf(document)), folder_(DocumentFolder(control_name_)) {}
 
-  std::vector<Problem> Run() {
+  Problems Run() {
     std::string bytes;
     try {
       bytes = files::ReadWholeFile(control_name_);
     } catch (const files::FileError& error) {
-      Report(control_name_, 1, 1, "cannot read the control file: " + std::string(error.what()));
+      Report(FileProblem(error, control_name_));
       return Finish();
     }
-    ControlFileReport report;
-    control_ = ReadControlFile(bytes, &report);
-    CheckNumbers(bytes, report.announced_links);
-    if (control_.text_file_name.empty()) {
-      Report(control_name_, 1, 1, "the control file names no text file");
-      return Finish();
+    ControlFileReading reading = ReadControlFile(bytes, control_name_, ControlTolerance::kReader);
+    control_ = std::move(reading.control);
+    // Links the file ends before are not checked, nor is a link with a damaged or impossible value.
+    unsound_.assign(control_.links.size() + 1, false);
+    for (std::size_t i = static_cast<std::size_t>(reading.complete_links) + 1; i < unsound_.size();
+         ++i)
+      unsound_[i] = true;
+    for (Problem& problem : reading.problems) {
+      if (problem.link > 0 && static_cast<std::size_t>(problem.link) < unsound_.size())
+        unsound_[static_cast<std::size_t>(problem.link)] = true;
+      Report(std::move(problem));
     }
+    // The control file's own damage is all there is to say when it ends early or has no name.
+    if (control_.text_file_name.empty()) return Finish();
     // Found as the programs find it: here first, then beside the control file.
     text_name_ = files::Resolve(LocateDocumentFile(control_.text_file_name, folder_).Path());
     problems_before_text_ = problems_.size();
     if (!files::Exists(text_name_)) {
-      Report(control_name_, 1, 1, "text file " + control_.text_file_name + " is missing");
+      Problem& missing = Report(control_name_, 1, 1, ProblemKind::kTextMissing);
+      missing.text = control_.text_file_name;
+      text_name_.clear();
     } else {
       ReadText();
       if (counted_lines_ != control_.line_count) {
-        Report(control_name_, 2, 1,
-               "the text file has " + std::to_string(counted_lines_) +
-                   " lines, the control file says " + std::to_string(control_.line_count));
+        Problem& differs = Report(control_name_, 2, 1, ProblemKind::kLineCountDiffers);
+        differs.value = counted_lines_;
+        differs.other = control_.line_count;
       }
-      CheckEncodedDate();
+      CheckEncodedFile();
     }
     CheckLinks();
     CheckOverlaps();
@@ -123,48 +73,25 @@ class Checker {
   }
 
  private:
-  void Report(const std::string& file, std::int64_t line, std::int64_t column,
-              std::string message) {
-    problems_.push_back({file, line, column, std::move(message)});
+  Problem& Report(Problem problem) {
+    problems_.push_back(std::move(problem));
+    return problems_.back();
   }
 
-  std::vector<Problem> Finish() {
-    std::stable_sort(problems_.begin(), problems_.end(), [](const Problem& a, const Problem& b) {
-      if (a.file != b.file) return a.file < b.file;
-      if (a.line != b.line) return a.line < b.line;
-      return a.column < b.column;
-    });
+  Problem& Report(const std::string& file, std::int64_t line, std::int64_t column, ProblemKind kind,
+                  std::size_t link = 0) {
+    Problem problem;
+    problem.file = file;
+    problem.line = line;
+    problem.column = column;
+    problem.kind = kind;
+    problem.link = static_cast<std::int32_t>(link);
+    return Report(std::move(problem));
+  }
+
+  Problems Finish() {
+    SortProblems(problems_);
     return std::move(problems_);
-  }
-
-  // Damaged numbers, a wrong count of them, and a link count beyond the table.
-  void CheckNumbers(std::string_view bytes, std::int64_t announced) {
-    const std::vector<Field> fields = NumberFields(bytes);
-    for (const Field& field : fields) {
-      if (!IsNumber(field.text)) {
-        Report(control_name_, field.line, field.column,
-               "damaged number '" + std::string(field.text) + "'");
-      }
-    }
-    if (fields.size() < 2) {
-      Report(control_name_, 1, 1, "the control file ends before its line and link counts");
-      control_.links.clear();
-      return;
-    }
-    if (control_.line_count < 0) Report(control_name_, fields[0].line, 1, "negative line count");
-    if (announced < 0) Report(control_name_, fields[1].line, 1, "negative link count");
-    if (announced > kMaxLinks) {
-      Report(control_name_, fields[1].line, 1,
-             std::to_string(announced) + " links, more than the 2000 a document can hold");
-    }
-    const std::int64_t wanted = 2 + 4 * std::clamp<std::int64_t>(announced, 0, kMaxLinks);
-    if (static_cast<std::int64_t>(fields.size()) < wanted) {
-      const std::size_t complete = (fields.size() - 2) / 4;
-      Report(control_name_, fields.back().line, 1,
-             "the control file ends before the end of " + LinkName(complete));
-      // The links it does not hold are not checked.
-      if (control_.links.size() > complete) control_.links.resize(complete);
-    }
   }
 
   // One pass: the line count, the examination's rules, the lines that hold links and the
@@ -176,8 +103,7 @@ class Checker {
       // examination's own line reader from the start.
       if (!ReadLines(false)) ReadLines(true);
     } catch (const files::FileError& error) {
-      Report(text_name_, counted_lines_ + 1, 1,
-             "cannot read the text file: " + std::string(error.what()));
+      Report(FileProblem(error, text_name_));
     }
     text_read_ = true;
   }
@@ -197,8 +123,9 @@ class Checker {
       const std::int64_t n = ++counted_lines_;
       if (!keeps_rules) ReportRuleBreak(n, line);
       if (ending != LineEnding::kCrLf) {
-        Report(text_name_, n, static_cast<std::int64_t>(line.size()) + 1,
-               "line does not end in CR LF");
+        Problem& problem =
+            Report(text_name_, n, TextColumns(line, encoding_) + 1, ProblemKind::kLineEnd);
+        problem.value = static_cast<std::int64_t>(ending);
       }
       while (next_wanted != wanted.end() && *next_wanted < n) ++next_wanted;
       if (next_wanted != wanted.end() && *next_wanted == n) {
@@ -233,31 +160,9 @@ class Checker {
   }
 
   void ReportRuleBreak(std::int64_t n, std::string_view line) {
-    if (encoding_ == TextEncoding::kUtf8) {
-      for (std::size_t i = 0; i < line.size();) {
-        const DecodedChar c = DecodeUtf8(line, i);
-        if (const std::optional<char32_t> control = FirstUtf8Control(line.substr(i, c.length))) {
-          Report(text_name_, n, ColumnOfByte(line, i, encoding_),
-                 *control == 9 ? "tab character"
-                               : "control character " + std::to_string(std::uint32_t{*control}));
-          return;
-        }
-        i += c.length;
-      }
-      Report(text_name_, n, kMaxLineLength + 1,
-             "line longer than 79 characters (" + std::to_string(Utf8Columns(line)) + ")");
-      return;
+    if (const std::optional<LineFault> fault = FirstLineFault(line, encoding_)) {
+      Report(text_name_, n, fault->column, fault->kind).value = fault->value;
     }
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const auto c = static_cast<unsigned char>(line[i]);
-      if (c < 32 && c != 12) {
-        Report(text_name_, n, static_cast<std::int64_t>(i) + 1,
-               c == 9 ? "tab character" : "control character " + std::to_string(c));
-        return;
-      }
-    }
-    Report(text_name_, n, kMaxLineLength + 1,
-           "line longer than 79 characters (" + std::to_string(line.size()) + ")");
   }
 
   const std::string* HeldLine(std::int32_t n) const {
@@ -266,31 +171,40 @@ class Checker {
     return it != held_lines_.end() && it->first == n ? &it->second : nullptr;
   }
 
-  void CheckEncodedDate() {
+  // The encoded text file, when there is one, must decode to this text and these links: else an
+  // edit of one was not carried to the other.
+  void CheckEncodedFile() {
     const std::string encoded = files::Resolve(names::EncodedAtSave(control_name_));
-    if (files::Exists(encoded) && WrittenBefore(encoded, text_name_)) {
-      Report(encoded, 1, 1, "the encoded text file is older than the text file");
+    if (!files::Exists(encoded)) return;
+    EncodedStanding standing;
+    try {
+      standing = CompareEncodedText(encoded, text_name_, control_.links);
+    } catch (const files::FileError& error) {
+      Report(FileProblem(error, encoded));
+      return;
+    }
+    if (standing.failure != DecodedText::Failure::kNone) {
+      Report(DecodingProblem(encoded, standing.failure, standing.failed_line,
+                             standing.failed_columns));
+    } else if (standing.differing_line != 0) {
+      Report(encoded, standing.differing_line, 0, ProblemKind::kOutOfStep).text = text_name_;
+    } else if (standing.links_differ) {
+      Report(encoded, 0, 0, ProblemKind::kOutOfStep).text = control_name_;
     }
   }
 
   void CheckLinks() {
     for (std::size_t i = 0; i < control_.links.size(); ++i) {
       const Link& link = control_.links[i];
-      if (!InsideText(link)) {
-        Report(control_name_, ControlLineOfLink(i), 1, LinkName(i) + " lies outside the text");
-        continue;
-      }
-      if (!text_read_) continue;
+      if (unsound_[i + 1] || !text_read_) continue;
       const std::string* text = HeldLine(link.line);
-      if (text == nullptr) {
-        Report(control_name_, ControlLineOfLink(i), 1,
-               LinkName(i) + " is on line " + std::to_string(link.line) +
-                   ", past the end of the text file");
-        continue;
-      }
-      if (link.last_col > TextColumns(*text, encoding_)) {
-        Report(text_name_, link.line, link.first_col,
-               LinkName(i) + " ends past the end of its line");
+      if (text == nullptr) continue;  // past the end of a text shorter than the control file says
+      const int columns = TextColumns(*text, encoding_);
+      if (link.last_col > columns) {
+        Problem& problem =
+            Report(text_name_, link.line, link.first_col, ProblemKind::kLinkPastLineEnd, i + 1);
+        problem.value = link.last_col;
+        problem.other = columns;
       }
       CheckNamedFile(i, link, *text);
     }
@@ -306,27 +220,20 @@ class Checker {
       const FoundFile picture = LocateDocumentFile(word, folder_);
       if (library.PcxOpen(picture.name, buffer, picture.directory) != pictures::kPcxTrue) {
         Report(text_name_, link.line, link.first_col,
-               LinkName(i) + (picture.found ? ": picture " + word + " cannot be shown"
-                                            : ": picture " + word + " not found"));
+               picture.found ? ProblemKind::kPictureUnusable : ProblemKind::kPictureMissing, i + 1)
+            .text = word;
       }
     } else if (link.target == link.line - 1 && NamesProgram(word) && !ProgramFound(word, folder_)) {
-      Report(text_name_, link.line, link.first_col,
-             LinkName(i) + ": program " + word + " not found");
+      Report(text_name_, link.line, link.first_col, ProblemKind::kProgramMissing, i + 1).text =
+          word;
     }
-  }
-
-  bool InsideText(const Link& link) const {
-    const std::int32_t count = control_.line_count;
-    return link.line >= 1 && link.line <= count && link.first_col >= 1 &&
-           link.first_col <= link.last_col && link.last_col <= kMaxLineLength && link.target >= 0 &&
-           link.target < count;
   }
 
   // Links on the same line whose columns meet; each pair is named once, at the later link.
   void CheckOverlaps() {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < control_.links.size(); ++i) {
-      if (InsideText(control_.links[i])) order.push_back(i);
+      if (!unsound_[i + 1]) order.push_back(i);
     }
     const LinkTable& links = control_.links;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -345,7 +252,8 @@ class Checker {
       }
       const bool same = link.first_col == previous.first_col && link.last_col == previous.last_col;
       Report(text_name_.empty() ? control_name_ : text_name_, link.line, link.first_col,
-             LinkName(order[k]) + (same ? " duplicates " : " overlaps ") + LinkName(order[reach]));
+             same ? ProblemKind::kLinkDuplicates : ProblemKind::kLinkOverlaps, order[k] + 1)
+          .other = static_cast<std::int64_t>(order[reach]) + 1;
       if (link.last_col > previous.last_col) reach = k;
     }
   }
@@ -362,7 +270,7 @@ class Checker {
       const std::int64_t last = k + 1 < markers_.size() ? markers_[k + 1] - 1 : counted_lines_;
       auto it = std::lower_bound(destinations.begin(), destinations.end(), first);
       if (it == destinations.end() || *it > last) {
-        Report(text_name_, first, 1, "section reached by no link");
+        Report(text_name_, first, 1, ProblemKind::kSectionUnreached);
       }
     }
   }
@@ -376,26 +284,14 @@ class Checker {
   std::int64_t counted_lines_ = 0;
   std::vector<std::pair<std::int32_t, std::string>> held_lines_;  // by line number
   std::vector<std::int64_t> markers_;
-  std::vector<Problem> problems_;
+  std::vector<bool> unsound_;  // by link number: a value of the link is damaged or impossible
+  Problems problems_;
   std::size_t problems_before_text_ = 0;
 };
 
 }  // namespace
 
-std::string FormatProblem(const Problem& problem) {
-  return problem.file + ":" + std::to_string(problem.line) + ":" + std::to_string(problem.column) +
-         ": " + problem.message;
-}
-
-std::string ControlFileFor(const std::string& document) {
-  std::string name = document;
-  if (!names::EndsWith(names::Upper(name), ".LXF")) name += ".LXF";
-  if (files::Exists(name)) return files::Resolve(name);
-  const std::string upper = names::ControlForGenerator(document);
-  return files::Exists(upper) ? files::Resolve(upper) : name;
-}
-
-std::vector<Problem> CheckDocument(const std::string& document) {
+Problems CheckDocument(const std::string& document) {
   return Checker(document).Run();
 }
 

@@ -84,19 +84,20 @@ Entry LoadControlFile(GeneratorState& g) {
   g.FileErrorContext = context::kOpenControl;
   const std::string bytes = files::ReadWholeFile(g.DocumentName);
   g.FileErrorContext = context::kNone;
-  ControlFileReport report;
-  std::optional<ControlFile> control = ReadControlFileStrict(bytes, &report);
-  if (!control) {
+  const std::string on_disk = files::Resolve(g.DocumentName);
+  ControlFileReading reading = ReadControlFile(bytes, on_disk, ControlTolerance::kGenerator);
+  if (reading.refused) {
     // Nothing has been changed: say what is wrong and ask for another name.
     g.platform.Bell();
-    g.console.PrintCentered("File " + g.DocumentName + " cannot be used.");
-    g.console.PrintCentered(report.problem);
+    g.console.PrintCentered("File " + on_disk + " cannot be used.");
+    g.console.PrintCentered(ProblemSentence(reading.problems.front()));
     return Entry::kAskDocumentName;
   }
   EmptyBackStack(g);
-  g.TextFileName = control->text_file_name;
-  g.LineCount = control->line_count;
-  g.links = std::move(control->links);
+  ControlFile& control = reading.control;
+  g.TextFileName = control.text_file_name;
+  g.LineCount = control.line_count;
+  g.links = std::move(control.links);
   g.window.SetRange(1, g.LineCount);
   return Entry::kLoadText;
 }
@@ -116,7 +117,9 @@ Entry ConvertEncoded(GeneratorState& g) {
     throw ProgramEnd{1, true};
   }
   console.PrintCentered("Loading data. Please wait.");
-  std::string name = ReadControlFile(files::ReadWholeFile(g.DocumentName)).text_file_name;
+  std::string name = ReadControlFile(files::ReadWholeFile(g.DocumentName), g.DocumentName,
+                                     ControlTolerance::kReader)
+                         .control.text_file_name;
   g.TextFileName = name.substr(0, name.find(','));
   g.EncodedFileName =
       KeepTypedTwin(typed, LocateInDocument(g, names::EncodedForConversion(g.TextFileName)).Path());

@@ -1,7 +1,10 @@
 #include "generator/encoded_conversion.hpp"
 
+#include <algorithm>
 #include <string_view>
+#include <tuple>
 
+#include "common/line_source.hpp"
 #include "common/text_indexing.hpp"
 #include "generator/text_lines.hpp"
 #include "platform/files.hpp"
@@ -30,16 +33,89 @@ bool TextIsNewer(const ConversionFiles& names) {
   return text && encoded && *text > *encoded;
 }
 
+std::int32_t FailedColumns(const EncodedTextDecoder& decoder) {
+  return TextColumns(decoder.FailedText(), decoder.Encoding());
+}
+
 ConversionResult Damaged(const EncodedTextDecoder& decoder) {
   ConversionResult result;
   result.outcome = ConversionResult::Outcome::kDamaged;
   result.failure = decoder.Failure();
   result.failed_line = decoder.FailedLine();
   result.failed_text = decoder.FailedText();
+  result.failed_columns = FailedColumns(decoder);
   return result;
 }
 
+LinkTable Sorted(LinkTable links) {
+  std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) {
+    return std::tie(a.line, a.first_col, a.last_col, a.target) <
+           std::tie(b.line, b.first_col, b.last_col, b.target);
+  });
+  return links;
+}
+
 }  // namespace
+
+EncodedStanding CompareEncodedText(const std::string& encoded, const std::string& text,
+                                   const LinkTable& links) {
+  EncodedStanding standing;
+  EncodedTextDecoder decoder(EncodedFileEncoding(encoded, text));
+  ReadEncodedLines(encoded, [&](std::string_view line) {
+    decoder.NoteDestinations(line);
+    return true;
+  });
+  files::InputFile text_file(text);
+  BlockLineReader text_lines(text_file, false);
+  std::string decoded;
+  std::string_view text_line;
+  std::int32_t n = 0;
+  bool text_ended = false;
+  ReadEncodedLines(encoded, [&](std::string_view line) {
+    ++n;
+    if (!decoder.DecodeLine(line, decoded)) return false;
+    if (standing.differing_line == 0) {
+      text_ended = text_ended || !text_lines.Next(text_line);
+      if (text_ended || decoded != text_line) standing.differing_line = n;
+    }
+    return true;
+  });
+  if (decoder.Failure() != DecodedText::Failure::kNone) {
+    standing.failure = decoder.Failure();
+    standing.failed_line = decoder.FailedLine();
+    standing.failed_columns = FailedColumns(decoder);
+    return standing;
+  }
+  // A text longer than the encoded file differs at its first line the file lacks.
+  if (standing.differing_line == 0 && !text_ended && text_lines.Next(text_line))
+    standing.differing_line = n + 1;
+  standing.links_differ = Sorted(decoder.Links()) != Sorted(links);
+  return standing;
+}
+
+Problem DecodingProblem(const std::string& encoded, DecodedText::Failure failure, std::int32_t line,
+                        std::int32_t columns) {
+  Problem problem;
+  problem.file = encoded;
+  problem.line = line;
+  problem.value = columns;
+  switch (failure) {
+    case DecodedText::Failure::kLineTooLong:
+      problem.kind = ProblemKind::kDecodedLineTooLong;
+      break;
+    case DecodedText::Failure::kTooManyLinks:
+      problem.kind = ProblemKind::kTooManyLinkMarks;
+      break;
+    case DecodedText::Failure::kDamagedCode:
+      problem.kind = ProblemKind::kDamagedLinkCode;
+      break;
+    case DecodedText::Failure::kStartWithoutEnd:
+    case DecodedText::Failure::kNone:
+      problem.kind = ProblemKind::kStartWithoutEnd;
+      break;
+  }
+  return problem;
+}
 
 // Two passes over the encoded text: the first notes the first line of every destination mark and
 // finds damaged code bytes, the second takes the marks out and writes the text.

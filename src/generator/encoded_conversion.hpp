@@ -27,11 +27,34 @@ struct ConversionResult {
     kDamaged,   // the encoded text cannot be converted; `failure` says why
   } outcome = Outcome::kConverted;
   DecodedText::Failure failure = DecodedText::Failure::kNone;
-  std::int32_t failed_line = 0;  // 1-based line of the encoded text file
-  std::string failed_text;       // that line as it stood when the failure was found
+  std::int32_t failed_line = 0;     // 1-based line of the encoded text file
+  std::string failed_text;          // that line as it stood when the failure was found
+  std::int32_t failed_columns = 0;  // its columns
   LinkTable links;
   std::int32_t line_count = 0;
 };
+
+// How an encoded text file stands against its document: whether it decodes, and whether it decodes
+// to the text file's lines and the control file's links (in any order).
+struct EncodedStanding {
+  DecodedText::Failure failure = DecodedText::Failure::kNone;  // it does not decode
+  std::int32_t failed_line = 0;
+  std::int32_t failed_columns = 0;  // of a line too long without its marks
+  std::int32_t differing_line = 0;  // the first line that differs from the text, 0 when none does
+  bool links_differ = false;
+  bool InStep() const {
+    return failure == DecodedText::Failure::kNone && differing_line == 0 && !links_differ;
+  }
+};
+
+// Decodes `encoded` in memory, a line at a time, beside the lines of `text`. Throws
+// files::FileError when a file cannot be read.
+EncodedStanding CompareEncodedText(const std::string& encoded, const std::string& text,
+                                   const LinkTable& links);
+
+// What is wrong with an encoded text file that does not decode, at its line.
+Problem DecodingProblem(const std::string& encoded, DecodedText::Failure failure, std::int32_t line,
+                        std::int32_t columns);
 
 // Asked when the text file was changed after the encoded text file: true to convert anyway.
 using ConfirmNewerText = std::function<bool()>;

@@ -7,6 +7,7 @@
 
 #include "common/line_source.hpp"
 #include "common/names.hpp"
+#include "common/problem.hpp"
 #include "generator/new_file_name.hpp"
 #include "generator/steps.hpp"
 #include "generator/text_lines.hpp"
@@ -28,44 +29,27 @@ int AskSetting(Console& console, const std::string& question, int default_value)
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// What is wrong with a line, naming it, or "" when it keeps the rules. One finding is enough for
-// the author to see why the text is refused; the first rule broken in this order is named.
-// A UTF-8 text counts its characters in screen cells and holds no C1 control either.
+// What is wrong with a line, as the attention screen names it, or "" when it keeps the rules. One
+// finding is enough for the author to see why the text is refused; the first rule broken in this
+// order is named. A UTF-8 text counts its characters in screen cells and holds no C1 control or
+// byte that is not UTF-8 either.
 std::string BrokenRule(std::string_view line, LineEnding ending, std::int32_t number,
                        TextEncoding encoding) {
-  const std::string where = "Line " + std::to_string(number);
-  if (number == 1 && line.starts_with(kByteOrderMark))
-    return where + " begins with a byte-order mark.";
-  if (line.size() > static_cast<std::size_t>(kMaxLineLength)) {
-    const int columns = TextColumns(line, encoding);
-    if (columns > kMaxLineLength)
-      return where + " is " + std::to_string(columns) + " characters long (at most 79).";
+  Problem problem;
+  problem.line = number;
+  if (number == 1 && line.starts_with(kByteOrderMark)) {
+    problem.kind = ProblemKind::kByteOrderMark;
+    return ProblemSentence(problem);
   }
-  if (encoding == TextEncoding::kUtf8) {
-    if (const std::optional<char32_t> control = FirstUtf8Control(line)) {
-      if (*control == '\t') return where + " holds a tab.";
-      return where + " holds the control character " +
-             std::to_string(static_cast<std::uint32_t>(*control)) + ".";
-    }
+  if (const std::optional<LineFault> fault = FirstLineFault(line, encoding)) {
+    problem.kind = fault->kind;
+    problem.value = fault->value;
+    return ProblemSentence(problem);
   }
-  for (char c : line) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == '\t') return where + " holds a tab.";
-    if (code < 32 && code != 12) {
-      return where + " holds the control character " + std::to_string(code) + ".";
-    }
-  }
-  switch (ending) {
-    case LineEnding::kLf:
-      return where + " ends with LF alone instead of CR LF.";
-    case LineEnding::kCr:
-      return where + " ends with CR alone instead of CR LF.";
-    case LineEnding::kNone:
-      return where + ", the last, has no CR LF at its end.";
-    case LineEnding::kCrLf:
-      break;
-  }
-  return "";
+  if (ending == LineEnding::kCrLf) return "";
+  problem.value = static_cast<std::int64_t>(ending);
+  problem.kind = ProblemKind::kLineEnd;
+  return ProblemSentence(problem);
 }
 
 // One reading of a code page 437 text, shared out over the cores, that proves it keeps every rule

@@ -6,11 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/problem.hpp"
 #include "platform/files.hpp"
 
 namespace lexi::gen {
-
-enum class LineEnding { kCrLf, kCr, kLf, kNone };
 
 class TextLines {
  public:

@@ -5,22 +5,18 @@
 #include <cstdint>
 
 #include "common/document.hpp"
+#include "common/text_rules.hpp"
 #include "platform/cp437.hpp"
+#include "platform/decimal.hpp"
 #include "platform/unicode_text.hpp"
 
 namespace lexi::gen {
 
 namespace {
 constexpr char kTab = 9;
-constexpr char kFormFeed = 12;
 
 bool IsRemovedControl(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  return code < 32 && c != kFormFeed;
-}
-
-bool IsUtf8Control(char32_t ch) {
-  return (ch < 32 && ch != kFormFeed) || (ch >= 0x80 && ch < 0xA0);
+  return IsRefusedControl(static_cast<unsigned char>(c));
 }
 
 // The UTF-8 rewrite: the body's characters, broken by the columns their cells take.
@@ -33,7 +29,7 @@ void ReformatUtf8Line(std::string_view line, const ReformatRules& rules,
     const DecodedChar c = DecodeUtf8(line, pos);
     if (c.ch == kTab) {
       body.append(static_cast<std::size_t>(rules.tab_width), ' ');
-    } else if (!IsUtf8Control(c.ch) && !(pos == 0 && c.ch == U'\uFEFF')) {
+    } else if (!IsRefusedUtf8Control(c.ch) && !(pos == 0 && c.ch == U'\uFEFF')) {
       body.append(line.substr(pos, c.length));
     }
     pos += c.length;
@@ -75,27 +71,6 @@ void ReformatUtf8Line(std::string_view line, const ReformatRules& rules,
 }
 
 }  // namespace
-
-std::optional<char32_t> FirstUtf8Control(std::string_view line) {
-  for (std::size_t pos = 0; pos < line.size();) {
-    const DecodedChar c = DecodeUtf8(line, pos);
-    if (IsUtf8Control(c.ch)) return c.ch;
-    pos += c.length;
-  }
-  return std::nullopt;
-}
-
-bool KeepsLineRules(std::string_view line, TextEncoding encoding) {
-  if (encoding == TextEncoding::kUtf8) {
-    if (line.size() > static_cast<std::size_t>(kMaxLineLength) &&
-        Utf8Columns(line) > kMaxLineLength) {
-      return false;
-    }
-    return !FirstUtf8Control(line).has_value();
-  }
-  if (line.size() > static_cast<std::size_t>(kMaxLineLength)) return false;
-  return std::none_of(line.begin(), line.end(), IsRemovedControl);
-}
 
 ReformatRules MakeRules(const ReformatSettings& settings) {
   ReformatRules rules;
@@ -177,24 +152,19 @@ void ReformatLine(std::string_view line, const ReformatRules& rules,
 
 int ReadSettingAnswer(std::string_view answer, int default_value) {
   if (answer.empty()) return default_value;
-  std::size_t pos = 0;
-  while (pos < answer.size() && answer[pos] == ' ') ++pos;
-  bool negative = false;
-  if (pos < answer.size() && (answer[pos] == '+' || answer[pos] == '-')) {
-    negative = answer[pos++] == '-';
+  const Decimal whole = ReadDecimal(answer, 0, {.skip_blanks = true});
+  double value = static_cast<double>(std::clamp<std::int64_t>(whole.Saturated(), -1e9, 1e9));
+  std::size_t after = whole.end;  // past the sign too when no digit follows it
+  if (whole.digits == 0 && after < answer.size() && (answer[after] == '+' || answer[after] == '-'))
+    ++after;
+  if (after < answer.size() && answer[after] == '.') {
+    // Only the first places of the fraction matter for the rounding.
+    const std::string_view places = answer.substr(after + 1, 15);
+    const Decimal fraction = ReadDecimal(places, 0, {.sign = false});
+    const double part = static_cast<double>(fraction.low64) / std::pow(10.0, fraction.digits);
+    value += whole.negative ? -part : part;
   }
-  double value = 0;
-  while (pos < answer.size() && answer[pos] >= '0' && answer[pos] <= '9' && value < 1e9) {
-    value = value * 10 + (answer[pos++] - '0');
-  }
-  if (pos < answer.size() && answer[pos] == '.') {
-    double scale = 0.1;
-    for (++pos; pos < answer.size() && answer[pos] >= '0' && answer[pos] <= '9'; ++pos) {
-      value += (answer[pos] - '0') * scale;
-      scale /= 10;
-    }
-  }
-  value = std::nearbyint(negative ? -value : value);  // the default rounding: halves to even
+  value = std::nearbyint(value);  // the default rounding: halves to even
   return static_cast<int>(std::clamp(value, double{INT16_MIN}, double{INT16_MAX}));
 }
 

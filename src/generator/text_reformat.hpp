@@ -7,17 +7,10 @@
 #include <vector>
 
 #include "common/text_encoding.hpp"
+#include "common/text_rules.hpp"
 #include "generator/generator_state.hpp"
 
 namespace lexi::gen {
-
-// True when the line keeps the rules: at most 79 characters and no control character but the
-// form feed. In a UTF-8 text the characters are counted in screen cells, and the control
-// characters U+0080 to U+009F (which the encoded text file uses for its link codes) break the
-// rules too.
-bool KeepsLineRules(std::string_view line, TextEncoding encoding = TextEncoding::kCp437);
-// The first control character of a UTF-8 line (C0 but the form feed, or C1); nothing when none.
-std::optional<char32_t> FirstUtf8Control(std::string_view line);
 
 // The author's answers made usable: negative tab widths and margins count as 0, the line width W
 // is 80 - right margin but at most 79 and at least 1, and the left margin is less than W so that

@@ -268,11 +268,11 @@ std::string WebEditionDirectory(const std::string& document) {
 
 std::vector<std::string> WriteWebEdition(const std::string& document,
                                          const std::string& directory) {
-  const std::string control_name = ControlFileFor(document);
-  ControlFileReport report;
-  std::optional<ControlFile> control =
-      ReadControlFileStrict(files::ReadWholeFile(control_name), &report);
-  if (!control) return {control_name + ": " + report.problem};
+  const std::string control_name = ControlFileOf(document);
+  ControlFileReading reading = ReadControlFile(files::ReadWholeFile(control_name), control_name,
+                                               ControlTolerance::kGenerator);
+  if (reading.refused) return {FormatProblem(reading.problems.front())};
+  std::optional<ControlFile> control = std::move(reading.control);
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) return {"cannot make the directory " + directory + ": " + error.message()};

@@ -1,5 +1,7 @@
 #include "platform/color_settings.hpp"
 
+#include "platform/decimal.hpp"
+
 namespace lexi {
 
 std::optional<std::array<int, 4>> ParseColorList(std::string_view text) {
@@ -10,17 +12,14 @@ std::optional<std::array<int, 4>> ParseColorList(std::string_view text) {
       if (pos >= text.size() || text[pos] != ',') return std::nullopt;
       ++pos;
     }
-    while (pos < text.size() && text[pos] == ' ') ++pos;
-    const std::size_t digits = pos;
-    int value = 0;
-    // Two digits are enough for any colour; more cannot be one.
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - digits < 3)
-      value = value * 10 + (text[pos++] - '0');
-    if (pos == digits) return std::nullopt;
+    const Decimal number = ReadDecimal(text, pos, {.sign = false, .skip_blanks = true});
+    // Two digits are enough for any colour; more than three cannot be one.
+    if (number.digits == 0 || number.digits > 3) return std::nullopt;
+    pos = number.end;
     while (pos < text.size() && text[pos] == ' ') ++pos;
     const int largest = i % 2 == 0 ? 15 : 7;
-    if (value > largest) return std::nullopt;
-    colors[i] = value;
+    if (number.Saturated() > largest) return std::nullopt;
+    colors[i] = static_cast<int>(number.Saturated());
   }
   if (pos != text.size()) return std::nullopt;
   if (colors[0] == colors[1] || colors[2] == colors[3]) return std::nullopt;

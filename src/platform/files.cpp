@@ -93,8 +93,7 @@ std::string DirectoryOf(const std::string& name) {
 }
 
 [[noreturn]] void Fail(int err, const std::string& name, const char* action) {
-  throw FileError(ErrorCodeFromErrno(err, name), name,
-                  std::string(action) + " " + name + ": " + std::strerror(err));
+  throw FileError(ErrorCodeFromErrno(err, name), name, action, std::strerror(err));
 }
 
 // The mode a newly created file gets: what open() would give with the current umask.

@@ -39,13 +39,22 @@ int ErrorCodeFromErrno(int err, const std::string& name);
 class FileError : public std::runtime_error {
  public:
   FileError(int code, std::string name, const std::string& what)
-      : std::runtime_error(what), code_(code), name_(std::move(name)) {}
+      : std::runtime_error(what), code_(code), name_(std::move(name)), account_(what) {}
+  // A failure the file services report: what() reads "ACTION NAME: REASON".
+  FileError(int code, std::string name, const std::string& action, const std::string& reason)
+      : std::runtime_error(action + " " + name + ": " + reason),
+        code_(code),
+        name_(std::move(name)),
+        account_(action + ": " + reason) {}
   int Code() const { return code_; }
   const std::string& Name() const { return name_; }
+  // What failed and why, without the name: "cannot write: No space left on device".
+  const std::string& Account() const { return account_; }
 
  private:
   int code_;
   std::string name_;
+  std::string account_;
 };
 
 // The name under which the file exists: the name itself when it exists, else the first entry of

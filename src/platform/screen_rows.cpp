@@ -1,10 +1,11 @@
 #include "platform/screen_rows.hpp"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/decimal.hpp"
 #include "platform/text_screen.hpp"
 
 namespace lexi {
@@ -12,11 +13,11 @@ namespace lexi {
 RowLimit ParseRowLimit(const char* value) {
   if (value == nullptr || *value == '\0') return {};
   const std::string_view text(value);
-  int rows = 0;
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), rows);
-  if (end == text.data() + text.size() && text.front() != '-') {
-    if (failure == std::errc::result_out_of_range) return {kMaxScreenRows, {}};  // any height
-    if (failure == std::errc{} && rows >= kScreenRows) return {rows, {}};
+  const Decimal number = ReadDecimal(text, 0, {.sign = false});
+  if (number.digits > 0 && number.end == text.size()) {
+    // A height past what an int holds asks for any height.
+    if (number.Saturated() > INT32_MAX) return {kMaxScreenRows, {}};
+    if (number.Saturated() >= kScreenRows) return {static_cast<int>(number.Saturated()), {}};
   }
   return {std::nullopt, "LXROWS must be a number of rows of at least " +
                             std::to_string(kScreenRows) + ", not \"" + std::string(text) + "\""};

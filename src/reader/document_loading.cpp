@@ -34,14 +34,16 @@ void ListControlFiles(Console& console, const std::vector<std::string>& found) {
 }
 
 // Reads the control file into the document; false when it cannot be read.
-bool ReadControl(ReaderState& state, ControlFileReport& report) {
+bool ReadControl(ReaderState& state, ControlFileReading& reading) {
   std::string bytes;
+  const std::string name = files::Resolve(state.doc.DocumentName);
   try {
-    bytes = files::ReadWholeFile(files::Resolve(state.doc.DocumentName));
+    bytes = files::ReadWholeFile(name);
   } catch (const files::FileError&) {
     return false;
   }
-  ControlFile control = ReadControlFile(bytes, &report);
+  reading = ReadControlFile(bytes, name, ControlTolerance::kReader);
+  ControlFile& control = reading.control;
   state.doc.TextFileName = std::move(control.text_file_name);
   state.doc.LineCount = std::max<std::int32_t>(0, control.line_count);
   state.doc.Links = std::move(control.links);
@@ -108,9 +110,13 @@ Entry LoadDocument(ReaderState& state) {
   console.ClearScreen();
   console.Locate(10, 1);
   console.PrintCentered("Loading data. Please wait.");
-  ControlFileReport report;
+  ControlFileReading report;
   if (!ReadControl(state, report)) {
     EndWithMessage(state, "File " + doc.DocumentName + " cannot be read. Program aborting.");
+  }
+  if (doc.TextFileName.empty()) {
+    EndWithMessage(state, "File " + files::Resolve(doc.DocumentName) +
+                              " names no text file. Program aborting.");
   }
   doc.DocumentFolder = DocumentFolder(doc.DocumentName);
   doc.TextFilePath = LocateDocumentFile(doc.TextFileName, doc.DocumentFolder).Path();

@@ -35,10 +35,18 @@ void WriteDoc(const TempDir& dir, const Doc& doc) {
   dir.Write("TOOL.EXE", "#!/bin/sh\n");
 }
 
+// The encoded text file of the document, as the editor writes it.
+std::string Encoded(const Doc& doc) {
+  std::string encoded;
+  for (std::size_t k = 0; k < doc.text.size(); ++k)
+    encoded += EncodeLine(doc.text[k], static_cast<std::int32_t>(k + 1), doc.links) + "\r\n";
+  return encoded;
+}
+
 std::vector<std::string> Checked(const std::string& document) {
   std::vector<std::string> shown;
-  for (const gen::Problem& problem : gen::CheckDocument(document)) {
-    shown.push_back(gen::FormatProblem(problem));
+  for (const Problem& problem : gen::CheckDocument(document)) {
+    shown.push_back(FormatProblem(problem));
   }
   return shown;
 }
@@ -99,25 +107,25 @@ TEST(CheckCommand, EachProblemIsNamedWhereItLies) {
          d.links.push_back({9, 1, 2, 0});
        },
        no_files,
-       {"DOC.LXF:20:1: link 5 lies outside the text"}},
+       {"DOC.LXF:20:1: link 5: line 9 is past the end (6 lines)"}},
       {"link past column 79",
        [](Doc& d) {
          d.links.push_back({6, 1, 80, 0});
        },
        no_files,
-       {"DOC.LXF:20:1: link 5 lies outside the text"}},
+       {"DOC.LXF:22:1: link 5: last column 80 is past column 79"}},
       {"destination beyond the text",
        [](Doc& d) {
          d.links.push_back({6, 1, 2, 6});
        },
        no_files,
-       {"DOC.LXF:20:1: link 5 lies outside the text"}},
+       {"DOC.LXF:23:1: link 5: destination line 7 is past the end (6 lines)"}},
       {"link past its line's end",
        [](Doc& d) {
          d.links.push_back({6, 10, 30, 0});
        },
        no_files,
-       {"doc.txt:6:10: link 5 ends past the end of its line"}},
+       {"doc.txt:6:10: link 5: last column 30 is past the end of its line (13 columns)"}},
       {"overlapping links",
        [](Doc& d) {
          d.links.push_back({1, 12, 18, 0});
@@ -159,37 +167,62 @@ TEST(CheckCommand, EachProblemIsNamedWhereItLies) {
        [](const TempDir& dir) {
          Rewrite(dir, "doc.txt", "Destination line.\r\n", "Destination line.\n");
        },
-       {"doc.txt:3:18: line does not end in CR LF"}},
+       {"doc.txt:3:18: line does not end in CR LF (LF alone)"}},
       {"last line without a line end",
        no_change,
        [](const TempDir& dir) { Rewrite(dir, "doc.txt", "Section text.\r\n", "Section text."); },
-       {"doc.txt:6:14: line does not end in CR LF"}},
+       {"doc.txt:6:14: line does not end in CR LF (no line end)"}},
       {"unreached section",
        [](Doc& d) { d.links.pop_back(); },
        no_files,
        {"doc.txt:5:1: section reached by no link"}},
-      {"encoded file older than the text",
+      // The encoded text file is judged by what it holds, whatever its date.
+      {"encoded file in step, older than the text",
        no_change,
        [](const TempDir& dir) {
-         dir.Write("DOC.ETF", dir.Read("doc.txt"));
+         dir.Write("DOC.ETF", Encoded(Doc{}));
          std::filesystem::last_write_time(
              dir.Path() / "DOC.ETF",
              std::filesystem::last_write_time(dir.Path() / "doc.txt") - std::chrono::hours(1));
        },
-       {"DOC.ETF:1:1: the encoded text file is older than the text file"}},
+       {}},
+      {"encoded file with a line the text lacks",
+       no_change,
+       [](const TempDir& dir) {
+         Doc edited;
+         edited.text[2] = "Destination line, edited.";
+         dir.Write("DOC.ETF", Encoded(edited));
+       },
+       {"DOC.ETF:3:1: the encoded text file is out of step with doc.txt: this line differs "
+        "(--encode or --decode puts them in step)"}},
+      {"encoded file with other links",
+       no_change,
+       [](const TempDir& dir) {
+         Doc edited;
+         edited.links.pop_back();
+         dir.Write("DOC.ETF", Encoded(edited));
+       },
+       {"DOC.ETF: the encoded text file is out of step with DOC.LXF: the links differ "
+        "(--encode or --decode puts them in step)"}},
+      {"damaged encoded file",
+       no_change,
+       [](const TempDir& dir) {
+         dir.Write("DOC.ETF", CrLf({"ok", "bad \x01\x84\x83"}));
+       },
+       {"DOC.ETF:2:1: link start mark without an end mark after it"}},
       {"damaged number",
        no_change,
        [](const TempDir& dir) { Rewrite(dir, "DOC.LXF", "\r\n9\r\n", "\r\n9x\r\n"); },
-       {"DOC.LXF:5:1: damaged number '9x'"}},
+       {"DOC.LXF:5:1: link 1's first column '9x' is not a number"}},
       {"more than 2000 links",
        no_change,
        [](const TempDir& dir) { Rewrite(dir, "DOC.LXF", "\r\n6\r\n4\r\n", "\r\n6\r\n2001\r\n"); },
-       {"DOC.LXF:3:1: 2001 links, more than the 2000 a document can hold",
-        "DOC.LXF:19:1: the control file ends before the end of link 5"}},
+       {"DOC.LXF:3:1: the link count 2001 is more than the 2000 a document can hold",
+        "DOC.LXF:20:1: the control file ends before link 5's line"}},
       {"control file cut short",
        no_change,
        [](const TempDir& dir) { Rewrite(dir, "DOC.LXF", "3\r\n1\r\n11\r\n5\r\n", "3\r\n1\r\n"); },
-       {"DOC.LXF:17:1: the control file ends before the end of link 4",
+       {"DOC.LXF:18:1: the control file ends before link 4's last column",
         "doc.txt:5:1: section reached by no link"}},
   };
   for (const Case& c : cases) {

@@ -40,10 +40,14 @@ TEST(GeneratorLoadingBadInput, DamagedControlFilesAreRefusedAndAskedAgain) {
   std::string too_many = "doc.txt\r\n10\r\n2001\r\n";
   for (int i = 0; i < 2001; ++i) too_many += "1\r\n1\r\n2\r\n0\r\n";
   const Case cases[] = {
-      {"more than 2000 links", too_many, "more than 2000 links"},
-      {"damaged number", CrLf({"doc.txt", "10", "1", "2", "1x", "4", "0"}), "damaged number"},
+      {"more than 2000 links", too_many,
+       "Line 3: the link count 2001 is more than the 2000 a document can hold."},
+      {"damaged number", CrLf({"doc.txt", "10", "1", "2", "1x", "4", "0"}),
+       "Line 5: link 1's first column '1x' is not a number."},
       {"ends before the last link", CrLf({"doc.txt", "10", "2", "2", "1", "4", "0"}),
-       "ends before its last link"},
+       "Line 8: the control file ends before link 2's line."},
+      {"destination past the end", CrLf({"doc.txt", "10", "1", "2", "1", "4", "10"}),
+       "Line 7: link 1: destination line 11 is past the end (10 lines)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

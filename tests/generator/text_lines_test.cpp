@@ -7,7 +7,6 @@
 namespace lexi::testing {
 namespace {
 
-using gen::LineEnding;
 using gen::TextLines;
 
 std::vector<std::pair<std::string, LineEnding>> ReadAll(const std::string& bytes) {

@@ -86,8 +86,8 @@ TEST(GeneratorUtf8, ReformattingCountsCellsAndNeverSplitsACharacter) {
   for (int i = 0; i < 5; ++i) accented += "\xC3\xA9";
   const std::string line75 = std::string(70, 'a') + accented;
   ASSERT_EQ(line75.size(), 80u);
-  EXPECT_TRUE(gen::KeepsLineRules(line75, TextEncoding::kUtf8));
-  EXPECT_FALSE(gen::KeepsLineRules(line75, TextEncoding::kCp437));
+  EXPECT_TRUE(KeepsLineRules(line75, TextEncoding::kUtf8));
+  EXPECT_FALSE(KeepsLineRules(line75, TextEncoding::kCp437));
   gen::ReformatRules rules;
   rules.tab_width = 3;
   rules.width = 79;
@@ -177,13 +177,14 @@ TEST(GeneratorUtf8, CheckCountsCellsForLinesAndLinks) {
             CrLf({kWideLine, std::string(70, 'a') + accented, "Target line", "last \xC2\x85"}));
   dir.Write("DOC.LXF", ControlFileText("doc.txt", 4, {{1, 11, 14, 2}, {1, 18, 21, 2}}));
   std::vector<std::string> shown;
-  for (const gen::Problem& problem : gen::CheckDocument("doc")) {
-    shown.push_back(gen::FormatProblem(problem));
+  for (const Problem& problem : gen::CheckDocument("doc")) {
+    shown.push_back(FormatProblem(problem));
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{
-                       "doc.txt:1:18: link 2 ends past the end of its line",
-                       "doc.txt:4:6: control character 133",
-                   }));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{
+                "doc.txt:1:18: link 2: last column 21 is past the end of its line (19 columns)",
+                "doc.txt:4:6: control character 133",
+            }));
 }
 
 }  // namespace

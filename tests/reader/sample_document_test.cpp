@@ -26,7 +26,10 @@ std::vector<std::string> TextLines(const std::string& bytes) {
 }
 
 TEST(SampleDocument, EveryLinkCoversAWordAndLeadsIntoTheDocument) {
-  const ControlFile control = ReadControlFile(files::ReadWholeFile(Examples() / "GUIDE.LXF"));
+  const ControlFileReading reading = ReadControlFile(files::ReadWholeFile(Examples() / "GUIDE.LXF"),
+                                                     "GUIDE.LXF", ControlTolerance::kGenerator);
+  EXPECT_EQ(reading.problems, Problems{});
+  const ControlFile& control = reading.control;
   ASSERT_EQ(control.text_file_name, "GUIDE.TXT");
   const auto lines = TextLines(files::ReadWholeFile(Examples() / "GUIDE.TXT"));
   ASSERT_EQ(control.line_count, static_cast<std::int32_t>(lines.size()));
