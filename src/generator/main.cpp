@@ -40,6 +40,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   std::string document;
+  lexi::HandleSignalsForCommands();
   if (const auto status = lexi::gen::RunCommandLine(argc, argv, kUsage, document)) return *status;
   return lexi::RunInTerminal(
       [&](lexi::Platform& platform) { lexi::RunGenerator(platform, document); });

@@ -42,6 +42,7 @@ Entry SaveEncoded(GeneratorState& g) {
   g.FileErrorContext = context::kSave;
   files::InputFile text(TextFilePath(g));
   files::OutputFile encoded(NewFileName(g.EncodedFileName));
+  encoded.LimitModeTo(TextFilePath(g));  // it holds the whole text
   BlockLineReader reader(text, false);
   const LineEncoder encoder(g.links, g.encoding);
   std::string_view line;

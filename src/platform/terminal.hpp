@@ -14,4 +14,9 @@ namespace lexi {
 // screen, the screen's text is left in the shell. Returns the exit status.
 int RunInTerminal(const std::function<void(Platform&)>& program);
 
+// For the commands that run without a terminal, before any of them runs: a signal that ends the
+// program first removes the temporary files of saves under way, and a write past the file size
+// limit fails (EFBIG) instead of ending the program.
+void HandleSignalsForCommands();
+
 }  // namespace lexi

@@ -93,6 +93,10 @@ bool ColorsFromEnvironment(ColorSettings& colors) {
 
 }  // namespace
 
+void HandleSignalsForCommands() {
+  terminal_signals::InstallForCommands();
+}
+
 int RunInTerminal(const std::function<void(Platform&)>& program) {
   std::setlocale(LC_ALL, "");
   ColorSettings colors;

@@ -1,10 +1,12 @@
-// Signals while the terminal is in program mode. A termination signal (SIGTERM, SIGHUP, SIGINT)
-// is noted and wakes the input wait; the backend then ends the program through the normal path,
-// which restores the terminal and lets files being written clean up. A second termination signal
-// and the fatal signals (a crash) cannot wait for that: they remove the temporary files of saves
-// under way, write the prepared reset sequence and the saved tty modes straight to the terminal
-// and die of the signal. A stop from outside
-// (SIGTSTP) is noted the same way, so that the backend gives the terminal back before stopping.
+// Signals while the terminal is in program mode. A termination signal (SIGTERM, SIGHUP, SIGINT, and
+// every other signal sent to end a process: SIGQUIT, SIGUSR1, SIGALRM, the real-time ones...) is
+// noted and wakes the input wait; the backend then ends the program through the normal path,
+// which restores the terminal and lets files being written clean up, and the program dies of the
+// signal. A second termination signal and the fatal signals (a crash, on a stack of their own)
+// cannot wait for that: they remove the temporary files of saves under way, write the prepared
+// reset sequence and the saved tty modes straight to the terminal and die of the signal. A stop
+// from outside (SIGTSTP) is noted the same way, so that the backend gives the terminal back before
+// stopping. SIGXFSZ is ignored: a write past the file size limit fails and is reported.
 #pragma once
 
 #include <string>
@@ -20,6 +22,9 @@ struct TerminalSignal {
 
 namespace terminal_signals {
 
+// For the commands that run without a terminal: every signal that ends the process first removes
+// the temporary files of saves under way; SIGXFSZ is ignored.
+void InstallForCommands();
 // Installs the handlers. `emergency_reset` is written to the terminal on a crash before the tty
 // modes `shell_modes` are put back.
 void Install(const std::string& emergency_reset, const termios& shell_modes);

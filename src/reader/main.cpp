@@ -30,6 +30,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   std::string document;
+  lexi::HandleSignalsForCommands();
   if (const auto status = lexi::reader::RunCommandLine(argc, argv, kUsage, document))
     return *status;
   return lexi::RunInTerminal(

@@ -7,10 +7,13 @@ nothing."""
 
 import os
 import re
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -209,7 +212,138 @@ def picture_is_a_fifo(w):
     w.case.assertEqual(os.WEXITSTATUS(t.wait_exit()), 0)
 
 
+# --- Signals
+
+BIG_TEXT = b"".join(b"Line %d of a text long enough to take a while\r\n" % n
+                    for n in range(1, 400001))
+OLD_ENCODED = b"the old encoded file\r\n"
+
+
+def big_document(w):
+    w.write("DOC.TXT", BIG_TEXT)
+    w.write("DOC.LXF", control_file(b"DOC.TXT", 400000))
+    w.write("DOC.ETF", OLD_ENCODED)
+
+
+def temporary_files(w):
+    return [n for n in os.listdir(w.root) if n.startswith(".lexi-save-")]
+
+
+def wait_for_temporary_file(w, running):
+    deadline = time.monotonic() + 20
+    while not temporary_files(w):
+        if time.monotonic() > deadline or running():
+            w.case.fail("the save never started")
+        time.sleep(0.0005)
+
+
+def start_saving(w, env=None):
+    """lxgen on the big document, asked to save the encoded copy; returns once that save has its
+    temporary file."""
+    t = w.terminal(LXGEN, "DOC", env=env)
+    t.send("d")
+    t.send("y", settle=False)
+    wait_for_temporary_file(w, t.exited)
+    return t
+
+
+def assert_restored(w, t):
+    w.case.assertEqual(t.modes(), t.shell_modes)
+    tail = t.output_after_restore()
+    w.case.assertTrue(tail, "the normal screen never came back")
+    w.case.assertNotIn(b"\x1b[?1049h", tail)
+    w.case.assertNotIn(b"\x1b[?1000h", tail)
+
+
+def other_ending_signals(w):
+    """Signals other than SIGTERM, SIGHUP and SIGINT that end a process by default, sent during a
+    save: each used to leave the terminal raw on the alternate screen and the temporary file."""
+    big_document(w)
+    for sig in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+                signal.SIGRTMIN + 3):
+        w.write("DOC.ETF", OLD_ENCODED)
+        t = start_saving(w)
+        os.kill(t.pid, sig)
+        status = t.wait_exit()
+        w.case.assertTrue(os.WIFSIGNALED(status) and os.WTERMSIG(status) == sig, (sig, status))
+        w.case.assertIn(w.read("DOC.ETF"), (OLD_ENCODED, BIG_TEXT))
+        w.case.assertEqual(temporary_files(w), [])
+        assert_restored(w, t)
+
+
+def file_size_limit(w):
+    """ulimit -f below the size of the encoded file: SIGXFSZ used to end lxgen mid-save."""
+    big_document(w)
+    # Python ignores SIGXFSZ and a child would inherit that: lxgen gets the default, as from a
+    # shell.
+    old = resource.getrlimit(resource.RLIMIT_FSIZE)
+    old_action = signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, old[1]))
+    try:
+        t = w.terminal(LXGEN, "DOC")
+    finally:
+        resource.setrlimit(resource.RLIMIT_FSIZE, old)
+        signal.signal(signal.SIGXFSZ, old_action)
+    t.send("d")
+    t.send("y")
+    w.case.assertIn("Disk full", t.row(25))
+    t.send("\x1b")
+    w.case.assertEqual(temporary_files(w), [])
+    w.case.assertEqual(w.read("DOC.ETF"), OLD_ENCODED)
+    w.case.assertIn("Cannot write DOC.ETF", t.row(25))
+    t.send("q")
+    w.case.assertEqual(os.WEXITSTATUS(t.wait_exit()), 0)
+    assert_restored(w, t)
+
+
+def command_killed_while_saving(w):
+    """lxgen --encode (no terminal) ended by SIGTERM, SIGINT or SIGHUP part-way."""
+    big_document(w)
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        w.write("DOC.ETF", OLD_ENCODED)
+        command = subprocess.Popen([LXGEN, "--encode", "DOC"], cwd=w.root,
+                                   stdin=subprocess.DEVNULL, start_new_session=True)
+        try:
+            wait_for_temporary_file(w, lambda: command.poll() is not None)
+            command.send_signal(sig)
+            command.wait(timeout=20)
+        finally:
+            if command.poll() is None:
+                command.kill()
+        w.case.assertEqual(command.returncode, -sig)
+        w.case.assertEqual(temporary_files(w), [])
+        w.case.assertIn(w.read("DOC.ETF"), (OLD_ENCODED, BIG_TEXT))
+
+
+# --- Privacy
+
+
+def private_text(w):
+    """A text of mode 0600: the encoded file made from it was readable by everyone."""
+    w.write("DOC.TXT", crlf(b"private words", b"line 2"), mode=0o600)
+    w.write("DOC.LXF", control_file(b"DOC.TXT", 2))
+    old_mask = os.umask(0o022)
+    try:
+        done = w.run(LXGEN, "--encode", "DOC")
+        w.case.assertEqual(done.returncode, 0, done.stderr)
+        w.case.assertEqual(os.stat(w.path("DOC.ETF")).st_mode & 0o777, 0o600)
+        os.remove(w.path("DOC.ETF"))
+        t = w.terminal(LXGEN, "DOC")
+        t.send("d")
+        t.send("y")
+        t.send("q")
+        t.wait_exit()
+        w.case.assertEqual(os.stat(w.path("DOC.ETF")).st_mode & 0o777, 0o600)
+    finally:
+        os.umask(old_mask)
+
+
 ATTACKS = [
+    ("a text of mode 0600 gets an .ETF of mode 0644", private_text),
+    ("SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and the real-time signals leave the terminal raw",
+     other_ending_signals),
+    ("SIGXFSZ from ulimit -f ends lxgen mid-save", file_size_limit),
+    ("lxgen --encode killed by SIGTERM leaves its temporary file", command_killed_while_saving),
     ("DIR/index.html is a link to a file elsewhere", planted_index_html_link),
     ("a .BAK link into another folder", planted_backup_link),
     ("an encoded file that is a device node", encoded_file_is_a_special_file),
