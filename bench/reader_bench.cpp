@@ -115,36 +115,18 @@ class PageKeys {
     reader_.doc.TextFilePath = Text().name;
     reader_.doc.LineCount = Text().lines;
     lexi::reader::ReadTextFile(reader_.doc);
-    reader_.view.TopOffset = reader_.doc.LineCount / 2;
-    Carry(lexi::reader::Entry::kShowPage);
+    reader_.page.view.TopOffset = reader_.doc.LineCount / 2;
+    Carry(lexi::PageEntry::kShowPage);
   }
 
-  void Press(lexi::PageMove move) { Carry(lexi::reader::MovePageBy(reader_, move)); }
-  std::int32_t TopOffset() const { return reader_.view.TopOffset; }
+  void Press(lexi::PageMove move) { Carry(reader_.page.Move(move)); }
+  std::int32_t TopOffset() const { return reader_.page.view.TopOffset; }
   std::int32_t LastTop() const { return reader_.doc.LineCount - 59; }
 
  private:
   // Runs the page's entries until it waits for the next command.
-  void Carry(lexi::reader::Entry entry) {
-    using lexi::reader::Entry;
-    while (entry != Entry::kWaitForCommand) {
-      switch (entry) {
-        case Entry::kShowPage:
-          entry = lexi::reader::ShowPage(reader_);
-          break;
-        case Entry::kRedrawScreen:
-          entry = lexi::reader::RedrawScreen(reader_);
-          break;
-        case Entry::kDrawRows:
-          entry = lexi::reader::DrawRows(reader_);
-          break;
-        case Entry::kReaderLoop:
-          entry = lexi::reader::ReaderLoop(reader_);
-          break;
-        default:
-          entry = Entry::kWaitForCommand;
-      }
-    }
+  void Carry(lexi::PageEntry entry) {
+    while (entry != lexi::PageEntry::kWaitForCommand) entry = reader_.page.Run(entry).next;
   }
 
   lexi::VirtualPlatform machine_;

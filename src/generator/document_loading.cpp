@@ -13,7 +13,7 @@ namespace lexi::gen {
 namespace {
 
 void EmptyBackStack(GeneratorState& g) {
-  g.BackStack.Clear();
+  g.page.ForgetPages();
 }
 
 // Ends a conversion that found the encoded text damaged. The text file was never touched.

@@ -1,76 +1,72 @@
-// The editor's screen states: the page, the drawing of text rows with their link words, and the
-// end of the program. The page itself is the common page core.
+// The editor's page: its table for the page session both programs run (common/page), the editor's
+// answers to the session's questions, and the way between the generator's entries and the
+// session's.
 #include <string_view>
 
-#include "common/program_end.hpp"
+#include "common/page/program_end.hpp"
 #include "generator/editor_text.hpp"
 #include "generator/steps.hpp"
+#include "pictures/picture_viewing.hpp"
 
 namespace lexi::gen {
 
 namespace {
 
-void DrawRow(GeneratorState& g, int row, std::int32_t line) {
-  const std::string_view text = LineText(g, line);
-  DrawTextRow(g.console, row, line, text, g.links, g.encoding);
-  // The word marked for a link waiting for its destination is shown as a link word too.
-  if (g.PendingLink && g.PendingLink->line == line)
-    DrawLinkWord(g.console, row, text, *g.PendingLink, g.encoding);
-}
+// The page's entries as the generator's dispatcher names them.
+constexpr PageEntryNames<Entry> kPageEntries{{
+    Entry::kShowFirstPage,
+    Entry::kShowPage,
+    Entry::kRedrawScreen,
+    Entry::kDrawRows,
+    Entry::kEditorLoop,
+    Entry::kWaitForCommand,
+    Entry::kShowPicture,
+}};
 
 }  // namespace
 
-Entry EntryAfter(PageNext next) {
-  switch (next) {
-    case PageNext::kShowPage:
-      return Entry::kShowPage;
-    case PageNext::kDrawRows:
-      return Entry::kDrawRows;
-    case PageNext::kPlaceCursor:
-      return Entry::kEditorLoop;
-    case PageNext::kWait:
-      break;
-  }
-  return Entry::kWaitForCommand;
+const PageTable kGeneratorPage = {
+    .click_cell = ClickCell::kWhereReleased,
+    .show_picture = pictures::ShowPictureAndWait,
+};
+
+std::optional<PageEntry> PageEntryOf(Entry entry) {
+  return kPageEntries.Find(entry);
 }
 
-Entry MovePageBy(GeneratorState& g, PageMove move) {
-  return EntryAfter(MovePage(g.console, g.view, g.Text(), move));
+Entry EntryOf(PageEntry entry) {
+  return kPageEntries.Of(entry);
 }
 
-Entry ShowFirstPage(GeneratorState& g) {
-  g.view.TopOffset = 0;
-  return Entry::kShowPage;
+Entry RunPage(GeneratorState& g, PageEntry entry) {
+  const PageStep step = g.page.Run(entry);
+  if (step.command) return RunEditorCommand(g, *step.command);
+  return EntryOf(step.next);
 }
 
-Entry ShowPage(GeneratorState& g) {
-  g.view.CursorCol = 1;
-  return Entry::kRedrawScreen;
+PageDocument GeneratorState::ShownDocument() const {
+  return {PageText{LineCount, 0, nullptr}, &window, links, encoding, DocumentFolder};
 }
 
-Entry RedrawScreen(GeneratorState& g) {
-  StartRedraw(g.console, g.view);
-  return Entry::kDrawRows;
+bool GeneratorState::RefillWindow() {
+  ReloadLineWindow(*this);  // a failure goes to the error recovery, which may repeat the step
+  return true;
 }
 
-Entry DrawRows(GeneratorState& g) {
-  if (RowsLeaveWindow(g.view, g.window, g.LineCount)) ReloadLineWindow(g);
-  // A note (a save given up) takes the command line's place once, on the next whole page.
-  const bool whole_page = g.view.FirstRow == 1 && g.view.LastRow == g.view.Rows;
-  DrawPendingRows(g.console, g.view, g.Text(),
-                  g.bottom_note.empty() ? g.CommandLineText : g.bottom_note,
-                  [&g](int row, std::int32_t line) { DrawRow(g, row, line); });
-  if (whole_page) g.bottom_note.clear();
-  return Entry::kEditorLoop;
+void GeneratorState::DrawRow(Console& out, int row, std::int32_t line) {
+  const std::string_view text = LineText(*this, line);
+  DrawTextRow(out, row, line, text, links, encoding);
+  // The word marked for a link waiting for its destination is shown as a link word too.
+  if (PendingLink && PendingLink->line == line)
+    DrawLinkWord(out, row, text, *PendingLink, encoding);
 }
 
-Entry EditorLoop(GeneratorState& g) {
-  PlaceBlockCursor(g.console, g.view);
-  return Entry::kWaitForCommand;
+bool GeneratorState::HasCommand(Key key) const {
+  return HasEditorCommand(key);
 }
 
 Entry EndProgram(GeneratorState& g) {
-  lexi::EndProgram(g.console, g.MousePresent);
+  lexi::EndProgram(g.console, g.page.mouse_present);
 }
 
 }  // namespace lexi::gen

@@ -16,7 +16,7 @@ inline std::string_view LineText(const GeneratorState& g, std::int32_t line) {
 
 // The line under the cursor.
 inline std::string_view CursorLineText(const GeneratorState& g) {
-  return LineText(g, g.view.TopOffset + g.view.CursorRow);
+  return LineText(g, g.page.view.TopOffset + g.page.view.CursorRow);
 }
 
 }  // namespace lexi::gen

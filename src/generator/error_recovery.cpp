@@ -122,9 +122,9 @@ Entry GiveUp(GeneratorState& g, const files::FileError& error, Entry failed) {
   if (IsSaveStep(failed) && g.after_save == Entry::kFinishConversion) return SaveFailed(g);
   if (g.document_loaded && !IsOpeningStep(failed)) {
     g.ControlFileOnly = false;
-    g.bottom_note = Reason(error);
+    g.page.bottom_note = Reason(error);
     if (IsSaveStep(failed)) return Entry::kShowPage;
-    g.console.ShowBottomLine(std::exchange(g.bottom_note, {}));
+    g.console.ShowBottomLine(std::exchange(g.page.bottom_note, {}));
     return Entry::kEditorLoop;
   }
   // The document in memory may be half replaced by the step: it is not offered again.

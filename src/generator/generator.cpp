@@ -45,22 +45,8 @@ Entry Step(GeneratorState& g, Entry entry) {
       return FinishConversion(g);
     case Entry::kLoadText:
       return LoadText(g);
-    case Entry::kShowFirstPage:
-      return ShowFirstPage(g);
-    case Entry::kShowPage:
-      return ShowPage(g);
-    case Entry::kRedrawScreen:
-      return RedrawScreen(g);
-    case Entry::kDrawRows:
-      return DrawRows(g);
-    case Entry::kEditorLoop:
-      return EditorLoop(g);
-    case Entry::kWaitForCommand:
-      return WaitForCommand(g);
     case Entry::kSearchForward:
       return SearchForward(g);
-    case Entry::kShowPicture:
-      return ShowLinkedPicture(g);
     case Entry::kSave:
       return Save(g);
     case Entry::kSaveEncoded:
@@ -71,8 +57,10 @@ Entry Step(GeneratorState& g, Entry entry) {
       return Quit(g);
     case Entry::kEndProgram:
       return EndProgram(g);
+    default:
+      break;
   }
-  return Entry::kEndProgram;
+  return RunPage(g, *PageEntryOf(entry));
 }
 
 }  // namespace

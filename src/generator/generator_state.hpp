@@ -12,12 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/back_stack.hpp"
 #include "common/console.hpp"
 #include "common/document.hpp"
-#include "common/held_keys.hpp"
 #include "common/line_source.hpp"
-#include "common/page.hpp"
+#include "common/page/page_session.hpp"
 #include "common/search_prompt.hpp"
 #include "platform/platform.hpp"
 
@@ -90,11 +88,18 @@ struct ReformatSettings {
   int right_margin = 1;
 };
 
-struct GeneratorState {
+// The editor's page: a click acts where the button came up; a picture has the generator's
+// messages (editor_screen.cpp).
+extern const PageTable kGeneratorPage;
+
+struct GeneratorState final : PageProgram {
   explicit GeneratorState(Platform& machine)
-      : platform(machine), console(machine, kGeneratorStyle), window(kWindowLines, false) {
-    console.SetBackDepthSource(BackStack.DepthSource());
-  }
+      : platform(machine),
+        console(machine, kGeneratorStyle),
+        window(kWindowLines, false),
+        page(console, *this, kGeneratorPage) {}
+  GeneratorState(const GeneratorState&) = delete;
+  GeneratorState& operator=(const GeneratorState&) = delete;
 
   Platform& platform;
   Console console;
@@ -118,20 +123,15 @@ struct GeneratorState {
   bool document_loaded = false;  // the editor has a document to go back to
   int FileErrorContext = context::kNone;
 
-  // --- The view.
-  PageView view;  // TopOffset, the cursor, the rows to draw next, the page's height
+  // --- The page: the view, the back chain, the mouse.
+  PageSession page;
   std::string CommandLineText{kStandardCommandLine};
-  std::string bottom_note;  // shown once in place of the command line (a save given up)
-  bool MousePresent = false;
-  lexi::HeldKeys HeldKeys;  // typed while a mouse button was held
 
-  // --- Back and search.
-  lexi::BackStack BackStack;
+  // --- Search.
   std::string SearchText;
   TypedSearch search_typed;            // the search text as a UTF-8 document searches it
   std::int32_t search_start_line = 0;  // the search under way
   std::int32_t search_saved_top = 0;
-  std::string picture_name;  // the picture link being followed
 
   // --- Steps that continue elsewhere.
   Entry after_save = Entry::kEditorLoop;
@@ -148,8 +148,13 @@ struct GeneratorState {
   std::function<bool()> convert_newer_text;
 
   std::int32_t LinkCount() const { return static_cast<std::int32_t>(links.size()); }
-  // The text as the page movement sees it: no sections.
-  PageText Text() const { return PageText{LineCount, 0, nullptr}; }
+
+  // What the page asks of the editor (editor_screen.cpp). The text has no sections.
+  PageDocument ShownDocument() const override;
+  std::string_view CommandLine() const override { return CommandLineText; }
+  bool RefillWindow() override;
+  void DrawRow(Console& console, int row, std::int32_t line) override;
+  bool HasCommand(Key key) const override;
 };
 
 }  // namespace lexi::gen

@@ -6,7 +6,7 @@ namespace lexi::gen {
 
 Entry ShowHelp(GeneratorState& g) {
   Console& console = g.console;
-  if (g.MousePresent) g.platform.MouseHide();
+  if (g.page.mouse_present) g.platform.MouseHide();
   console.SelectNormal();
   console.ClearScreen();
   console.PrintCentered("Keyboard");

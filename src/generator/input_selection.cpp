@@ -97,7 +97,7 @@ Entry OpenNewText(GeneratorState& g, const std::string& name) {
   g.EncodedFileName = names::EncodedForNewText(name);
   g.links.clear();
   g.PendingLink.reset();
-  g.BackStack.Clear();
+  g.page.ForgetPages();
   g.DocumentChanged = false;
   return Entry::kExamineText;
 }

@@ -34,7 +34,7 @@ class MarkedLine {
   // Writes the character over `col` on the row again in the given colours.
   void Repaint(GeneratorState& g, int col, ColorPair colors) const {
     if (col < 1 || col > Columns()) return;
-    const int row = g.view.CursorRow;
+    const int row = g.page.view.CursorRow;
     if (encoding_ == TextEncoding::kCp437) {
       g.platform.Screen().Put(row, col, static_cast<std::uint8_t>(shown_[col - 1]),
                               AttributeOf(colors));
@@ -64,9 +64,9 @@ class MarkedLine {
 
 // The word now ends at the cursor: its last character in the link colours, the cursor on it.
 void ExtendToCursor(GeneratorState& g, Link& link, const MarkedLine& line) {
-  link.last_col = static_cast<std::int16_t>(line.LastOf(g.view.CursorCol));
-  line.Repaint(g, g.view.CursorCol, g.console.LinkColors());
-  g.console.Locate(g.view.CursorRow, g.view.CursorCol);
+  link.last_col = static_cast<std::int16_t>(line.LastOf(g.page.view.CursorCol));
+  line.Repaint(g, g.page.view.CursorCol, g.console.LinkColors());
+  g.console.Locate(g.page.view.CursorRow, g.page.view.CursorCol);
   g.console.ShowCursor(true);
 }
 
@@ -75,7 +75,7 @@ Entry DropMarkedWord(GeneratorState& g, const Link& link, const MarkedLine& line
   for (int col = link.first_col; col <= link.last_col; ++col) {
     line.Repaint(g, col, g.console.NormalColors());
   }
-  g.view.CursorCol = link.first_col;
+  g.page.view.CursorCol = link.first_col;
   g.CommandLineText = kStandardCommandLine;
   g.console.ShowBottomLine(g.CommandLineText);
   return Entry::kEditorLoop;
@@ -86,27 +86,28 @@ Entry DropMarkedWord(GeneratorState& g, const Link& link, const MarkedLine& line
 Entry MarkLink(GeneratorState& g) {
   Console& console = g.console;
   const MarkedLine line(CursorLineText(g), g.encoding);
-  if (line.Columns() < g.view.CursorCol) return Entry::kWaitForCommand;
+  if (line.Columns() < g.page.view.CursorCol) return Entry::kWaitForCommand;
   if (g.LinkCount() >= kMaxLinks) {
     g.platform.Bell();
     return Entry::kWaitForCommand;
   }
-  g.SavedTopOffset = g.view.TopOffset;
+  g.SavedTopOffset = g.page.view.TopOffset;
   // On the right half of a wide character the word starts with the character.
-  g.view.CursorCol = line.FirstOf(g.view.CursorCol);
+  g.page.view.CursorCol = line.FirstOf(g.page.view.CursorCol);
   Link link;
-  link.line = g.view.TopOffset + g.view.CursorRow;
-  link.first_col = static_cast<std::int16_t>(g.view.CursorCol);
+  link.line = g.page.view.TopOffset + g.page.view.CursorRow;
+  link.first_col = static_cast<std::int16_t>(g.page.view.CursorCol);
   console.ShowBottomLine("Use cursor key to mark, then press ENTER.");
   ExtendToCursor(g, link, line);
   for (;;) {
     const Key key = g.platform.ReadKey();
-    if (key == Key::Extended(scan::kRight) && line.Next(g.view.CursorCol) != g.view.CursorCol) {
-      g.view.CursorCol = line.Next(g.view.CursorCol);
+    if (key == Key::Extended(scan::kRight) &&
+        line.Next(g.page.view.CursorCol) != g.page.view.CursorCol) {
+      g.page.view.CursorCol = line.Next(g.page.view.CursorCol);
       ExtendToCursor(g, link, line);
-    } else if (key == Key::Extended(scan::kLeft) && link.first_col < g.view.CursorCol) {
-      line.Repaint(g, g.view.CursorCol, console.NormalColors());
-      g.view.CursorCol = line.Previous(g.view.CursorCol);
+    } else if (key == Key::Extended(scan::kLeft) && link.first_col < g.page.view.CursorCol) {
+      line.Repaint(g, g.page.view.CursorCol, console.NormalColors());
+      g.page.view.CursorCol = line.Previous(g.page.view.CursorCol);
       ExtendToCursor(g, link, line);
     } else if (key.IsChar(keycode::kEsc)) {
       return DropMarkedWord(g, link, line);
@@ -122,26 +123,26 @@ Entry MarkLink(GeneratorState& g) {
 Entry SetLinkDestination(GeneratorState& g) {
   // A row below the end of the text (reached with the mouse) holds no line to lead to; a link to
   // it could not be loaded again.
-  if (g.view.TopOffset + g.view.CursorRow > g.LineCount) return Entry::kWaitForCommand;
+  if (g.page.view.TopOffset + g.page.view.CursorRow > g.LineCount) return Entry::kWaitForCommand;
   Link link = *g.PendingLink;
-  link.target = g.view.TopOffset + g.view.CursorRow - 1;
+  link.target = g.page.view.TopOffset + g.page.view.CursorRow - 1;
   g.links.push_back(link);
   g.PendingLink.reset();
   g.CommandLineText = kStandardCommandLine;
   g.DocumentChanged = true;
-  g.view.TopOffset = g.SavedTopOffset;
+  g.page.view.TopOffset = g.SavedTopOffset;
   return Entry::kShowPage;
 }
 
 Entry CancelPendingLink(GeneratorState& g) {
   g.PendingLink.reset();
   g.CommandLineText = kStandardCommandLine;
-  g.view.TopOffset = g.SavedTopOffset;
+  g.page.view.TopOffset = g.SavedTopOffset;
   return Entry::kShowPage;
 }
 
 Entry UnmarkLink(GeneratorState& g) {
-  const auto k = LinkAtCursor(g.view, g.links);
+  const auto k = LinkAtCursor(g.page.view, g.links);
   if (!k) return Entry::kWaitForCommand;
   g.links[*k] = g.links.back();
   g.links.pop_back();

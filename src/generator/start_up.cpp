@@ -60,7 +60,7 @@ void StartUp(GeneratorState& g) {
   ShowTitleScreen(g.console);
   g.console.SetUpColors();
   g.CommandLineText = kStandardCommandLine;
-  g.MousePresent = g.platform.MouseReset();
+  g.page.mouse_present = g.platform.MouseReset();
   g.platform.SetUnsavedChangesCheck([&g] { return g.DocumentChanged; });
 }
 

@@ -2,6 +2,7 @@
 // to continue at. Grouped by the file that holds them.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/document_lookup.hpp"
@@ -46,19 +47,17 @@ Entry RunConversion(GeneratorState& g);
 Entry FinishConversion(GeneratorState& g);
 
 // editor_screen.cpp
-Entry ShowFirstPage(GeneratorState& g);
-Entry ShowPage(GeneratorState& g);
-Entry RedrawScreen(GeneratorState& g);
-Entry DrawRows(GeneratorState& g);
-Entry EditorLoop(GeneratorState& g);
+// The page entry a generator entry stands for; nothing for the generator's own steps.
+std::optional<PageEntry> PageEntryOf(Entry entry);
+Entry EntryOf(PageEntry entry);
+// Runs an entry of the page and returns the generator's entry that follows (a letter command's,
+// when the page hands a key over).
+Entry RunPage(GeneratorState& g, PageEntry entry);
 Entry EndProgram(GeneratorState& g);
-// The entry that carries on after a step of the page core.
-Entry EntryAfter(PageNext next);
-// Moves the cursor or the page.
-Entry MovePageBy(GeneratorState& g, PageMove move);
 
 // editor_keys.cpp
-Entry WaitForCommand(GeneratorState& g);
+bool HasEditorCommand(Key key);
+Entry RunEditorCommand(GeneratorState& g, Key key);
 
 // help_page.cpp
 Entry ShowHelp(GeneratorState& g);
@@ -69,12 +68,9 @@ Entry SetLinkDestination(GeneratorState& g);
 Entry CancelPendingLink(GeneratorState& g);
 Entry UnmarkLink(GeneratorState& g);
 
-// jump_back_search.cpp
-Entry JumpToLink(GeneratorState& g, bool from_key);
-Entry GoBack(GeneratorState& g);
+// search.cpp
 Entry FindText(GeneratorState& g);
 Entry SearchForward(GeneratorState& g);
-Entry ShowLinkedPicture(GeneratorState& g);
 
 // saving.cpp
 Entry Save(GeneratorState& g);

@@ -98,7 +98,7 @@ Entry TextLoaded(GeneratorState& g) {
   g.document_loaded = true;
   g.PendingLink.reset();
   g.CommandLineText = kStandardCommandLine;
-  g.view.CursorRow = 1;
+  g.page.view.CursorRow = 1;
   return Entry::kShowFirstPage;
 }
 
@@ -179,7 +179,7 @@ Entry LoadText(GeneratorState& g) {
 }
 
 void ReloadLineWindow(GeneratorState& g) {
-  g.window.CentreOn(g.view.TopOffset, g.LineCount);
+  g.window.CentreOn(g.page.view.TopOffset, g.LineCount);
   try {
     files::InputFile file(TextFilePath(g));
     g.window.EmptySlots();

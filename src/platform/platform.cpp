@@ -23,7 +23,8 @@ void Platform::WaitForInput() {
   if (!mouse_events_.empty()) {
     const MouseEvent event = mouse_events_.front();
     mouse_events_.pop_front();
-    mouse_ = MouseStatus{event.x, event.y, event.buttons & 7};
+    mouse_ = MouseStatus{event.x, event.y,
+                         event.buttons & (button::kLeft | button::kRight | button::kMiddle)};
   }
 }
 

@@ -66,7 +66,11 @@ namespace keycode {
 inline constexpr std::uint8_t kBackspace = 8, kCtrlJ = 10, kEnter = 13, kEsc = 27, kSpace = 32;
 }
 
-// Mouse buttons: bit 0 left, bit 1 right, bit 2 middle.
+// Mouse buttons, the bits of MouseStatus::buttons.
+namespace button {
+inline constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
+}
+
 struct MouseStatus {
   int x = 0;  // 8 pixels a text column: 0..639 over the 80 columns, more to the right of them
   int y = 0;  // 8 pixels a text row: 0..199 over 25 rows, more below them

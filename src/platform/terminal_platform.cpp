@@ -66,9 +66,9 @@ int ApplyButtons(int held, mmask_t state) {
     mmask_t released;
     int bit;
   };
-  static constexpr Mapping kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, 1},
-                                         {BUTTON3_PRESSED, BUTTON3_RELEASED, 2},
-                                         {BUTTON2_PRESSED, BUTTON2_RELEASED, 4}};
+  static constexpr Mapping kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, button::kLeft},
+                                         {BUTTON3_PRESSED, BUTTON3_RELEASED, button::kRight},
+                                         {BUTTON2_PRESSED, BUTTON2_RELEASED, button::kMiddle}};
   for (const Mapping& button : kButtons) {
     if (state & button.pressed) held |= button.bit;
     if (state & button.released) held &= ~button.bit;

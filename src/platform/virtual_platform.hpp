@@ -37,7 +37,7 @@ class VirtualPlatform : public Platform {
   VirtualPlatform& PressExtended(std::uint8_t scan_code) { return Press(Key::Extended(scan_code)); }
   VirtualPlatform& Mouse(MouseEvent event);
   // A press at the text cell (row, col), then the release of all buttons there.
-  VirtualPlatform& Click(int row, int col, int buttons = 1);
+  VirtualPlatform& Click(int row, int col, int buttons = button::kLeft);
   VirtualPlatform& Delay(int polls);
   // Notches of the mouse wheel: positive towards the user (the text moves up), negative away.
   VirtualPlatform& Wheel(int notches);

@@ -101,7 +101,7 @@ Entry LoadDocument(ReaderState& state) {
     doc.DocumentName = by_path;
   }
   doc.Links.clear();
-  state.BackStack.Clear();
+  state.page.ForgetPages();
   if (!files::Exists(doc.DocumentName)) {
     state.platform.Bell();
     console.WaitForSpace("File " + doc.DocumentName + " not found. ");

@@ -70,7 +70,7 @@ bool RefillWindow(Document& doc, std::int32_t top_offset) {
 void ReportTextChanged(ReaderState& state) {
   state.platform.Bell();
   state.console.WaitForSpace(TextChangedMessage(state.doc));
-  if (state.MousePresent) state.platform.MouseShow();
+  if (state.page.mouse_present) state.platform.MouseShow();
 }
 
 }  // namespace lexi::reader

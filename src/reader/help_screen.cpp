@@ -9,7 +9,7 @@ constexpr std::string_view kOnBottomRow = " If mouse cursor is on the bottom row
 
 Entry ShowHelp(ReaderState& state) {
   Console& console = state.console;
-  if (state.MousePresent) state.platform.MouseHide();
+  if (state.page.mouse_present) state.platform.MouseHide();
   console.SelectNormal();
   console.ClearScreen();
   console.PrintCentered("Keyboard");

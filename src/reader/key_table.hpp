@@ -1,4 +1,5 @@
-// The reader's letter commands and the keys that start them; the page keys are the page core's.
+// The reader's letter commands and the keys that start them; the page keys, Jump and Backtrack are
+// the page session's.
 #pragma once
 
 #include "platform/platform.hpp"
@@ -11,7 +12,5 @@ using Command = Entry (*)(ReaderState&);
 
 // The letter command for a key, or nullptr when the key has none.
 Command CommandForKey(Key key);
-// True when the key starts a letter command or moves the page.
-bool HasCommand(Key key);
 
 }  // namespace lexi::reader

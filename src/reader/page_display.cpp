@@ -1,83 +1,53 @@
 #include "reader/page_display.hpp"
 
-#include "common/program_end.hpp"
+#include "pictures/picture_viewing.hpp"
 #include "reader/document_text.hpp"
 #include "reader/key_table.hpp"
-#include "reader/mouse_table.hpp"
 
 namespace lexi::reader {
 
-Entry EntryAfter(PageNext next) {
-  switch (next) {
-    case PageNext::kShowPage:
-      return Entry::kShowPage;
-    case PageNext::kDrawRows:
-      return Entry::kDrawRows;
-    case PageNext::kPlaceCursor:
-      return Entry::kReaderLoop;
-    case PageNext::kWait:
-      break;
-  }
-  return Entry::kWaitForCommand;
+namespace {
+
+// The page's entries as the reader's dispatcher names them.
+constexpr PageEntryNames<Entry> kPageEntries{{
+    Entry::kShowFirstPage,
+    Entry::kShowPage,
+    Entry::kRedrawScreen,
+    Entry::kDrawRows,
+    Entry::kReaderLoop,
+    Entry::kWaitForCommand,
+    Entry::kShowPicture,
+}};
+
+}  // namespace
+
+const PageTable kReaderPage = {
+    .click_cell = ClickCell::kWherePressed,
+    .show_picture = pictures::ShowLinkedPicture,
+};
+
+std::optional<PageEntry> PageEntryOf(Entry entry) {
+  return kPageEntries.Find(entry);
 }
 
-Entry MovePageBy(ReaderState& state, PageMove move) {
-  return EntryAfter(MovePage(state.console, state.view, PageTextOf(state), move));
+Entry RunPage(ReaderState& state, PageEntry entry) {
+  const PageStep step = state.page.Run(entry);
+  if (step.command) return CommandForKey(*step.command)(state);
+  return kPageEntries.Of(step.next);
 }
 
-Entry ShowFirstPage(ReaderState& state) {
-  state.view.TopOffset = 0;
-  return Entry::kShowPage;
+PageDocument ReaderState::ShownDocument() const {
+  return {PageTextOf(*this), &doc.Window, doc.Links, doc.Encoding, doc.DocumentFolder};
 }
 
-Entry ShowPage(ReaderState& state) {
-  state.view.CursorCol = 1;
-  return Entry::kRedrawScreen;
+bool ReaderState::RefillWindow() {
+  if (reader::RefillWindow(doc, page.view.TopOffset)) return true;
+  ReportTextChanged(*this);  // the page shows blank lines rather than text from somewhere else
+  return false;
 }
 
-Entry RedrawScreen(ReaderState& state) {
-  StartRedraw(state.console, state.view);
-  return Entry::kDrawRows;
-}
-
-Entry DrawRows(ReaderState& state) {
-  if (RowsLeaveWindow(state.view, state.doc.Window, state.doc.LineCount) &&
-      !RefillWindow(state.doc, state.view.TopOffset)) {
-    // The page shows blank lines rather than text from somewhere else.
-    ReportTextChanged(state);
-    StartRedraw(state.console, state.view);
-  }
-  DrawPendingRows(state.console, state.view, PageTextOf(state), kReaderCommandLine,
-                  [&state](int row, std::int32_t line) {
-                    DrawTextRow(state.console, row, line, LineText(state, line), state.doc.Links,
-                                state.doc.Encoding);
-                  });
-  return Entry::kReaderLoop;
-}
-
-Entry ReaderLoop(ReaderState& state) {
-  PlaceBlockCursor(state.console, state.view);
-  return Entry::kWaitForCommand;
-}
-
-Entry WaitForCommand(ReaderState& state) {
-  const PageInput input =
-      WaitForPageInput(state.platform, state.HeldKeys, state.view, state.MousePresent,
-                       ClickCell::kWherePressed, [](Key key) { return HasCommand(key); });
-  switch (input.kind) {
-    case PageInput::Kind::kResized:
-      return Entry::kRedrawScreen;
-    case PageInput::Kind::kClick:
-      return ActOnClick(state, input.click);
-    case PageInput::Kind::kKey:
-      break;
-  }
-  if (const auto move = PageMoveForKey(input.key)) return MovePageBy(state, *move);
-  return CommandForKey(input.key)(state);
-}
-
-Entry Quit(ReaderState& state) {
-  EndProgram(state.console, state.MousePresent);
+bool ReaderState::HasCommand(Key key) const {
+  return CommandForKey(key) != nullptr;
 }
 
 }  // namespace lexi::reader

@@ -1,26 +1,23 @@
-// The page display: the text rows with the link words in their colours, the command line on the
-// bottom row, and the wait for the next command. Its entry points are the states of the reader's
-// dispatcher loop; the page itself is the common page core.
+// The page display: the reader's table for the page session both programs run (common/page), the
+// reader's answers to the session's questions, and the way between the reader's entries and the
+// session's.
 #pragma once
 
-#include "common/page.hpp"
+#include <optional>
+
+#include "common/page/page_session.hpp"
 #include "reader/reader_state.hpp"
 
 namespace lexi::reader {
 
-Entry ShowFirstPage(ReaderState& state);   // TopOffset 0, then ShowPage
-Entry ShowPage(ReaderState& state);        // cursor to column 1, then RedrawScreen
-Entry RedrawScreen(ReaderState& state);    // clear, cursor to row 1, draw the whole page
-Entry DrawRows(ReaderState& state);        // draw the pending row range, then ReaderLoop
-Entry ReaderLoop(ReaderState& state);      // place the block cursor, then WaitForCommand
-Entry WaitForCommand(ReaderState& state);  // wait for a key or a click and carry it out
+// The reader's page: a click acts where the button went down; a picture has the reader's
+// messages.
+extern const PageTable kReaderPage;
 
-// The entry that carries on after a step of the page core.
-Entry EntryAfter(PageNext next);
-// Moves the cursor or the page inside the current section.
-Entry MovePageBy(ReaderState& state, PageMove move);
-
-// Ends the program: the screen cleared in 7 on 0 with a thin cursor.
-Entry Quit(ReaderState& state);
+// The page entry a reader entry stands for; nothing for the reader's own steps.
+std::optional<PageEntry> PageEntryOf(Entry entry);
+// Runs an entry of the page and returns the reader's entry that follows (a letter command's, when
+// the page hands a key over).
+Entry RunPage(ReaderState& state, PageEntry entry);
 
 }  // namespace lexi::reader

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "common/page/program_end.hpp"
 #include "reader/document_loading.hpp"
 #include "reader/page_display.hpp"
 #include "reader/reader_startup.hpp"
@@ -19,20 +20,12 @@ reader::Entry Run(reader::ReaderState& state, reader::Entry entry) {
       return reader::SelectDocument(state);
     case Entry::kLoadDocument:
       return reader::LoadDocument(state);
-    case Entry::kShowFirstPage:
-      return reader::ShowFirstPage(state);
-    case Entry::kShowPage:
-      return reader::ShowPage(state);
-    case Entry::kRedrawScreen:
-      return reader::RedrawScreen(state);
-    case Entry::kDrawRows:
-      return reader::DrawRows(state);
-    case Entry::kReaderLoop:
-      return reader::ReaderLoop(state);
-    case Entry::kWaitForCommand:
-      return reader::WaitForCommand(state);
+    case Entry::kQuit:
+      EndProgram(state.console, state.page.mouse_present);
+    default:
+      break;
   }
-  return Entry::kWaitForCommand;
+  return reader::RunPage(state, *reader::PageEntryOf(entry));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ void ShowTitleScreen(Console& console) {
 Entry StartUp(ReaderState& state, const std::string& command_line) {
   ShowTitleScreen(state.console);
   state.console.SetUpColors();
-  state.MousePresent = state.platform.MouseReset();
+  state.page.mouse_present = state.platform.MouseReset();
   const auto start = command_line.find_first_not_of(" \t");
   if (start == std::string::npos) return Entry::kSelectDocument;
   state.RequestedName = command_line.substr(start);

@@ -1,10 +1,11 @@
 #include "reader/reader_state.hpp"
 
+#include "reader/page_display.hpp"
+
 namespace lexi::reader {
 
-ReaderState::ReaderState(Platform& machine) : platform(machine), console(machine, kReaderStyle) {
-  console.SetBackDepthSource(BackStack.DepthSource());
-}
+ReaderState::ReaderState(Platform& machine)
+    : platform(machine), console(machine, kReaderStyle), page(console, *this, kReaderPage) {}
 
 std::string_view LineText(const ReaderState& state, std::int32_t n) {
   static const std::string kBlank(LineWindow::kLineWidth, ' ');

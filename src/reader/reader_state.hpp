@@ -7,12 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/back_stack.hpp"
 #include "common/console.hpp"
 #include "common/document.hpp"
-#include "common/held_keys.hpp"
 #include "common/line_source.hpp"
-#include "common/page.hpp"
+#include "common/page/page_session.hpp"
 #include "common/search_prompt.hpp"
 #include "platform/files.hpp"
 #include "platform/platform.hpp"
@@ -34,6 +32,8 @@ enum class Entry {
   kDrawRows,
   kReaderLoop,
   kWaitForCommand,
+  kShowPicture,
+  kQuit,  // the end of the program: the dispatcher clears the screen and returns
 };
 
 struct Document {
@@ -52,7 +52,7 @@ struct Document {
   std::int32_t LinkCount() const { return static_cast<std::int32_t>(Links.size()); }
 };
 
-struct ReaderState {
+struct ReaderState final : PageProgram {
   explicit ReaderState(Platform& machine);
   ReaderState(const ReaderState&) = delete;
   ReaderState& operator=(const ReaderState&) = delete;
@@ -60,13 +60,16 @@ struct ReaderState {
   Platform& platform;
   Console console;
   Document doc;
-  PageView view;
-  lexi::BackStack BackStack;
+  PageSession page;  // the view, the back chain, the mouse
   std::string SearchText;
-  TypedSearch SearchTyped;  // the search text as a UTF-8 document searches it
-  bool MousePresent = false;
+  TypedSearch SearchTyped;    // the search text as a UTF-8 document searches it
   std::string RequestedName;  // the name LoadDocument opens next
-  lexi::HeldKeys HeldKeys;    // typed while a mouse button was held
+
+  // What the page asks of the reader (page_display.cpp).
+  PageDocument ShownDocument() const override;
+  std::string_view CommandLine() const override { return kReaderCommandLine; }
+  bool RefillWindow() override;
+  bool HasCommand(Key key) const override;
 };
 
 // The 79-character text of line n; blanks when the window does not hold it.

@@ -65,7 +65,7 @@ Found FindBelow(ReaderState& state, std::int64_t first, std::int32_t last) {
 Entry Search(ReaderState& state) {
   state.SearchText =
       AskSearchText(state.console, state.SearchText, kReaderSearchPrompt, &state.SearchTyped);
-  PageView& view = state.view;
+  PageView& view = state.page.view;
   const Document& doc = state.doc;
   const std::int64_t first = std::int64_t{view.TopOffset} + view.CursorRow + 1;
   const std::int32_t last = doc.EndTextLine > 0 ? doc.EndTextLine - 1 : doc.LineCount;
@@ -81,7 +81,7 @@ Entry Search(ReaderState& state) {
     return Entry::kShowPage;
   }
   state.console.WaitForSpace("String not found. ");
-  if (state.MousePresent) state.platform.MouseShow();
+  if (state.page.mouse_present) state.platform.MouseShow();
   return Entry::kShowPage;
 }
 

@@ -1,7 +1,7 @@
-#include "common/back_stack.hpp"
-#include "common/held_keys.hpp"
-#include "common/page.hpp"
-#include "common/program_end.hpp"
+#include "common/page/back_stack.hpp"
+#include "common/page/held_keys.hpp"
+#include "common/page/page_view.hpp"
+#include "common/page/program_end.hpp"
 #include "common/search_prompt.hpp"
 #include "common/text_rows.hpp"
 

@@ -223,8 +223,10 @@ TEST(GeneratorEditorWindow, AFailedRefillIsReadAgainWhenTheStepIsRepeated) {
     const char* name;
     gen::Entry (*step)(gen::GeneratorState&);
   };
-  const Case cases[] = {{"drawing the page", gen::DrawRows},
-                        {"searching past the window", gen::SearchForward}};
+  const Case cases[] = {
+      {"drawing the page",
+       [](gen::GeneratorState& g) { return gen::RunPage(g, PageEntry::kDrawRows); }},
+      {"searching past the window", gen::SearchForward}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -234,19 +236,19 @@ TEST(GeneratorEditorWindow, AFailedRefillIsReadAgainWhenTheStepIsRepeated) {
     g.TextFileName = "doc.txt";
     g.LineCount = 2000;
     ASSERT_EQ(gen::LoadText(g), gen::Entry::kShowFirstPage);
-    g.view.TopOffset = 1000;  // the page to draw: lines 1001..1024
+    g.page.view.TopOffset = 1000;  // the page to draw: lines 1001..1024
     g.SearchText = "LINE 1200";
     g.search_start_line = 1000;
     std::filesystem::rename("doc.txt", "away.txt");
     EXPECT_THROW(c.step(g), files::FileError);
     std::filesystem::rename("away.txt", "doc.txt");
     const gen::Entry next = c.step(g);  // the retry
-    if (c.step == gen::DrawRows) {
+    if (c.step != gen::SearchForward) {
       EXPECT_EQ(platform.Screen().RowTrimmed(1), "Line 1001");
       EXPECT_EQ(platform.Screen().RowTrimmed(24), "Line 1024");
     } else {
       EXPECT_EQ(next, gen::Entry::kRedrawScreen);
-      EXPECT_EQ(g.view.TopOffset, 1199);
+      EXPECT_EQ(g.page.view.TopOffset, 1199);
     }
   }
 }

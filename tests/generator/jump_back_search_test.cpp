@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "generator/steps.hpp"
 #include "generator_harness.hpp"
 #include "support/pcx_writer.hpp"
 
@@ -70,6 +71,40 @@ TEST(GeneratorJump, BesideTheWordTheKeyGetsAMessageAndTheClickNothing) {
   Document on_word({{1, 2, 4, 49}});
   on_word.platform.Click(1, 3);
   EXPECT_EQ(on_word.Run().RowTrimmed(1), "Line 50");
+}
+
+// lxgen's loader never takes such a link, but the editor's Jump is the reader's (one page session),
+// which refuses a page outside the document instead of showing blank rows from nowhere.
+TEST(GeneratorJump, ATargetOutsideTheTextIsRefusedAndNotRemembered) {
+  // Runs the editor's page on doc.txt (100 lines) with one link on "Line" of line 1.
+  auto run_page = [](VirtualPlatform& platform, std::int32_t target, std::string_view keys) {
+    gen::GeneratorState g(platform);
+    g.TextFileName = "doc.txt";
+    g.LineCount = 100;
+    EXPECT_EQ(gen::LoadText(g), gen::Entry::kShowFirstPage);
+    g.links = {{1, 1, 4, target}};
+    platform.Type(keys);
+    gen::Entry entry = gen::Entry::kShowFirstPage;
+    EXPECT_THROW(for (;;) entry = gen::RunPage(g, *gen::PageEntryOf(entry)), ScriptExhausted);
+  };
+  for (const std::int32_t target : {-1, 100, 5000}) {
+    SCOPED_TRACE(target);
+    TempDir dir;
+    dir.Write("doc.txt", NumberedLines(100));
+    VirtualPlatform refused;
+    run_page(refused, target, "j");
+    EXPECT_NE(ColumnOf(refused.Screen(), 25, "This link leads outside the document. Press"), 0);
+    VirtualPlatform after;
+    run_page(after, target, "j b");
+    EXPECT_EQ(after.Screen().RowTrimmed(1), "Line 1");
+    EXPECT_EQ(after.Screen().RowTrimmed(25), kCommandLine);
+    EXPECT_EQ(AttrForeground(after.Screen().At(25, 39).attr), 7);  // nothing was remembered
+  }
+  TempDir dir;
+  dir.Write("doc.txt", NumberedLines(100));
+  VirtualPlatform last_line;
+  run_page(last_line, 99, "j");
+  EXPECT_EQ(last_line.Screen().RowTrimmed(1), "Line 100");
 }
 
 TEST(GeneratorJump, TheLowerTablePositionWins) {

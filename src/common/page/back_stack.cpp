@@ -1,4 +1,4 @@
-#include "common/back_stack.hpp"
+#include "common/page/back_stack.hpp"
 
 namespace lexi {
 

@@ -1,4 +1,4 @@
-#include "common/program_end.hpp"
+#include "common/page/program_end.hpp"
 
 namespace lexi {
 

@@ -1,4 +1,4 @@
-#include "common/held_keys.hpp"
+#include "common/page/held_keys.hpp"
 
 namespace lexi {
 

@@ -1,23 +1,18 @@
 // The page both programs show: text lines on rows 1 to R - 1 with their link words in colour and
 // the command line on the bottom row R (row 25 of the classic screen, the last row in use of a
-// taller one). This is the one copy of what the reader's page and the generator's editor share:
-// the view on the document, the movement of the cursor and the page, the drawing of the pending
-// rows, the clicks, the wait for a command and the steps of following a link. Each program keeps
-// its own entry points and commands and maps what a step leaves to do (PageNext) onto them; where
-// the programs differ (sections, the cell a click acts on), a parameter says how.
+// taller one). Here are the view on the document, the movement of the cursor and the page, and the
+// drawing of the pending rows; the page session (page_session.hpp) runs them for both programs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
-#include "common/back_stack.hpp"
 #include "common/console.hpp"
 #include "common/document.hpp"
-#include "common/held_keys.hpp"
 #include "common/line_source.hpp"
 #include "common/text_rows.hpp"
 #include "platform/platform.hpp"
@@ -51,13 +46,18 @@ struct PageText {
   bool AtEndOfSection(const PageView& view) const;
 };
 
-// What a page step leaves the program to do, in the order of the page's entry points.
-enum class PageNext {
-  kShowPage,     // cursor to column 1, clear, draw the whole page
-  kDrawRows,     // draw the pending row range
-  kPlaceCursor,  // place the block cursor, then wait
-  kWait,         // nothing changed: wait for the next command
+// The page's entry points, each falling through to the next one down the list unless a step
+// returns another; every step of the page ends in one of them.
+enum class PageEntry {
+  kShowFirstPage,   // TopOffset 0, then kShowPage
+  kShowPage,        // cursor to column 1, then kRedrawScreen
+  kRedrawScreen,    // clear, cursor to row 1, draw the whole page
+  kDrawRows,        // draw the pending row range
+  kPlaceCursor,     // place the block cursor, then wait (the reader's and the editor's loop)
+  kWaitForCommand,  // nothing changed: wait for the next command
+  kShowPicture,     // the picture a followed link names, then kShowPage
 };
+inline constexpr std::size_t kPageEntryCount = 7;
 
 enum class PageMove {
   kCursorUp,
@@ -79,7 +79,7 @@ inline constexpr int kWheelLines = 3;
 std::optional<PageMove> PageMoveForKey(Key key);
 // Moves the cursor or the page. Scrolling moves the rows on screen at once and leaves the freed
 // rows pending; a move that cannot act changes nothing.
-PageNext MovePage(Console& console, PageView& view, const PageText& text, PageMove move);
+PageEntry MovePage(Console& console, PageView& view, const PageText& text, PageMove move);
 
 // Starts drawing the whole page anew: the pointer hidden, the screen cleared in the normal colours,
 // the cursor on row 1, the page as high as the screen now is.
@@ -96,48 +96,7 @@ void DrawPendingRows(Console& console, PageView& view, const PageText& text,
 // Places the visible block cursor at the view's cursor.
 void PlaceBlockCursor(Console& console, const PageView& view);
 
-// What a click on the page does: a movement of the bottom line's page areas, a click in the text
-// (its cell and buttons), or nothing (elsewhere on the bottom line, right of column 80 or below
-// the bottom line).
-struct PageClick {
-  enum class Kind { kNothing, kMove, kText };
-  Kind kind = Kind::kNothing;
-  PageMove move = PageMove::kPageUp;
-  int row = 0;
-  int col = 0;
-  int buttons = 0;
-};
-PageClick ReadClick(const PageView& view, int buttons, const MouseStatus& cell);
-
-// Which cell a click acts on: where the button went down (reader) or came up (generator).
-enum class ClickCell { kWherePressed, kWhereReleased };
-
-// What the wait for a command brought.
-struct PageInput {
-  enum class Kind { kKey, kClick, kResized };
-  Kind kind = Kind::kKey;
-  Key key;  // a key the program has a command for
-  PageClick click;
-};
-
-// Waits for a key that `has_command` accepts or a click (acted on after its release; keys typed
-// meanwhile come after it), or for the screen to change its height under the page. Keys without a
-// command are dropped; so are clicks with no button or with left and right together.
-PageInput WaitForPageInput(Platform& machine, HeldKeys& held, const PageView& view,
-                           bool mouse_present, ClickCell cell,
-                           const std::function<bool(Key)>& has_command);
-
-// Puts the text cursor on a clicked cell of the text.
-void PlaceCursorAt(Console& console, PageView& view, int row, int col);
 // The link whose word covers the text cursor, first in table order; nothing when none does.
 std::optional<std::size_t> LinkAtCursor(const PageView& view, std::span<const Link> links);
-// Shows `message` and waits for the space bar, then puts the command line and the visible cursor
-// back.
-PageNext RefuseAtCursor(Console& console, const PageView& view, std::string_view message,
-                        std::string_view command_line);
-// Follows a link to a page: the page shown now is remembered, the link's target goes to the top.
-void FollowPageLink(PageView& view, BackStack& back, const Link& link);
-// Back to the most recently remembered page; false when none is remembered.
-bool GoBack(PageView& view, BackStack& back);
 
 }  // namespace lexi

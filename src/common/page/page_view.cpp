@@ -1,17 +1,13 @@
-#include "common/page.hpp"
+#include "common/page/page_view.hpp"
 
 #include <algorithm>
 
-#include "common/key_table.hpp"
 #include "common/link_words.hpp"
-#include "common/program_link.hpp"
+#include "common/page/key_table.hpp"
 
 namespace lexi {
 
 namespace {
-
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
 
 constexpr Key Ext(std::uint8_t s) {
   return Key::Extended(s);
@@ -32,41 +28,27 @@ const KeyRow<PageMove> kPageKeys[] = {
     {Keys(Ext(scan::kWheelDown)), PageMove::kWheelDown},
 };
 
-// The bottom line's page areas, by fixed columns whatever the words above them.
-struct BottomArea {
-  int first_col;
-  int last_col;
-  PageMove left;   // the left button
-  PageMove other;  // any other button
-};
-constexpr BottomArea kBottomAreas[] = {
-    {1, 4, PageMove::kPageUp, PageMove::kLineUp},
-    {75, 80, PageMove::kPageDown, PageMove::kLineDown},
-    {6, 9, PageMove::kFirstPage, PageMove::kFirstPage},
-    {71, 73, PageMove::kLastPage, PageMove::kLastPage},
-};
-
 bool CanScrollUp(const PageView& view, const PageText& text) {
   return view.TopOffset > 0 && !text.IsMarker(view.TopOffset);  // a section starts there
 }
 
 // Scrolls up to `wanted` lines, as far as the text goes, moving the rows on screen at once and
 // leaving the freed rows pending.
-PageNext ScrollLines(Console& console, PageView& view, const PageText& text, bool up, int wanted) {
+PageEntry ScrollLines(Console& console, PageView& view, const PageText& text, bool up, int wanted) {
   int lines = 0;
   while (lines < wanted && (up ? CanScrollUp(view, text) : !text.AtEndOfSection(view))) {
     view.TopOffset += up ? -1 : 1;
     ++lines;
   }
-  if (lines == 0) return PageNext::kWait;
+  if (lines == 0) return PageEntry::kWaitForCommand;
   ScrollTextRows(console, up ? ScrollDirection::kDown : ScrollDirection::kUp, view.Rows, lines);
   view.FirstRow = up ? 1 : view.Rows - lines + 1;
   view.LastRow = up ? lines : view.Rows;
-  return PageNext::kDrawRows;
+  return PageEntry::kDrawRows;
 }
 
-PageNext PageUp(PageView& view, const PageText& text) {
-  if (view.TopOffset == 0) return PageNext::kWait;
+PageEntry PageUp(PageView& view, const PageText& text) {
+  if (view.TopOffset == 0) return PageEntry::kWaitForCommand;
   std::int64_t top = std::int64_t{view.TopOffset} - view.PageStep();
   for (std::int32_t line = view.TopOffset; line >= view.TopOffset - view.PageStep(); --line) {
     if (text.IsMarker(line)) {
@@ -75,32 +57,32 @@ PageNext PageUp(PageView& view, const PageText& text) {
     }
   }
   view.TopOffset = static_cast<std::int32_t>(std::max<std::int64_t>(top, 0));
-  return PageNext::kShowPage;
+  return PageEntry::kShowPage;
 }
 
-PageNext PageDown(PageView& view, const PageText& text) {
-  if (text.AtEndOfSection(view)) return PageNext::kWait;
+PageEntry PageDown(PageView& view, const PageText& text) {
+  if (text.AtEndOfSection(view)) return PageEntry::kWaitForCommand;
   view.TopOffset += view.PageStep();
   if (std::int64_t{view.TopOffset} + view.Rows > text.line_count) {
     view.TopOffset = text.line_count - view.Rows;
   }
-  return PageNext::kShowPage;
+  return PageEntry::kShowPage;
 }
 
-PageNext LastPage(PageView& view, const PageText& text) {
+PageEntry LastPage(PageView& view, const PageText& text) {
   if (text.end_text_line == 0) {
     view.TopOffset = std::max(text.line_count - view.Rows, 0);
   } else if (view.TopOffset < text.end_text_line) {
     // The main text ends on the row above the last; the marker, not drawn, falls on the last.
     view.TopOffset = std::max(text.end_text_line - view.Rows, 0);
   }
-  return PageNext::kShowPage;
+  return PageEntry::kShowPage;
 }
 
-PageNext FirstPage(PageView& view, const PageText& text) {
+PageEntry FirstPage(PageView& view, const PageText& text) {
   if (text.end_text_line == 0 || view.TopOffset < text.end_text_line) {
     view.TopOffset = 0;
-    return PageNext::kShowPage;
+    return PageEntry::kShowPage;
   }
   // In a later section: back to the marker that opens it, as far as the window holds lines.
   const std::int32_t held = text.sections != nullptr ? text.sections->FirstLine() : 1;
@@ -111,14 +93,14 @@ PageNext FirstPage(PageView& view, const PageText& text) {
       break;
     }
   }
-  return PageNext::kShowPage;
+  return PageEntry::kShowPage;
 }
 
-PageNext CursorDown(Console& console, PageView& view, const PageText& text) {
-  if (std::int64_t{view.TopOffset} + view.CursorRow >= text.line_count) return PageNext::kWait;
+PageEntry CursorDown(Console& console, PageView& view, const PageText& text) {
+  if (std::int64_t{view.TopOffset} + view.CursorRow >= text.line_count) return PageEntry::kWaitForCommand;
   if (view.CursorRow >= view.Rows) return ScrollLines(console, view, text, false, 1);
   ++view.CursorRow;
-  return PageNext::kPlaceCursor;
+  return PageEntry::kPlaceCursor;
 }
 
 }  // namespace
@@ -144,20 +126,20 @@ std::optional<PageMove> PageMoveForKey(Key key) {
   return row->command;
 }
 
-PageNext MovePage(Console& console, PageView& view, const PageText& text, PageMove move) {
+PageEntry MovePage(Console& console, PageView& view, const PageText& text, PageMove move) {
   switch (move) {
     case PageMove::kCursorUp:
       if (view.CursorRow < 2) return ScrollLines(console, view, text, true, 1);
       --view.CursorRow;
-      return PageNext::kPlaceCursor;
+      return PageEntry::kPlaceCursor;
     case PageMove::kCursorDown:
       return CursorDown(console, view, text);
     case PageMove::kCursorLeft:
       view.CursorCol = view.CursorCol > 1 ? view.CursorCol - 1 : kScreenCols;
-      return PageNext::kPlaceCursor;
+      return PageEntry::kPlaceCursor;
     case PageMove::kCursorRight:
       view.CursorCol = view.CursorCol < kScreenCols ? view.CursorCol + 1 : 1;
-      return PageNext::kPlaceCursor;
+      return PageEntry::kPlaceCursor;
     case PageMove::kLineUp:
       return ScrollLines(console, view, text, true, 1);
     case PageMove::kLineDown:
@@ -175,7 +157,7 @@ PageNext MovePage(Console& console, PageView& view, const PageText& text, PageMo
     case PageMove::kFirstPage:
       return FirstPage(view, text);
   }
-  return PageNext::kWait;
+  return PageEntry::kWaitForCommand;
 }
 
 void StartRedraw(Console& console, PageView& view) {
@@ -219,71 +201,9 @@ void PlaceBlockCursor(Console& console, const PageView& view) {
   console.ShowCursor(true);
 }
 
-PageClick ReadClick(const PageView& view, int buttons, const MouseStatus& cell) {
-  const int col = cell.x / 8 + 1;
-  const int row = cell.y / 8 + 1;
-  if (col > kScreenCols || row > view.BottomRow()) return {};  // outside the page
-  if (row <= view.Rows) return {PageClick::Kind::kText, PageMove::kPageUp, row, col, buttons};
-  for (const BottomArea& area : kBottomAreas) {
-    if (col >= area.first_col && col <= area.last_col) {
-      const PageMove move = buttons == kLeftButton ? area.left : area.other;
-      return {PageClick::Kind::kMove, move, row, col, buttons};
-    }
-  }
-  return {};
-}
-
-PageInput WaitForPageInput(Platform& machine, HeldKeys& held, const PageView& view,
-                           bool mouse_present, ClickCell cell,
-                           const std::function<bool(Key)>& has_command) {
-  for (;;) {
-    if (machine.Screen().Rows() != view.BottomRow()) return {PageInput::Kind::kResized, {}, {}};
-    if (mouse_present) machine.MouseShow();
-    const std::optional<Key> key = held.Next(machine);
-    if (key && has_command(*key)) return {PageInput::Kind::kKey, *key, {}};
-    const MouseStatus pressed = mouse_present ? machine.MouseState() : MouseStatus{};
-    if (pressed.buttons == 0 || pressed.buttons == 3) {
-      if (!key) machine.WaitForInput();
-      continue;
-    }
-    const MouseStatus released = held.WaitForRelease(machine);
-    machine.MouseHide();
-    const MouseStatus& at = cell == ClickCell::kWherePressed ? pressed : released;
-    return {PageInput::Kind::kClick, {}, ReadClick(view, pressed.buttons, at)};
-  }
-}
-
-void PlaceCursorAt(Console& console, PageView& view, int row, int col) {
-  view.CursorRow = row;
-  view.CursorCol = col;
-  console.Locate(row, col);
-  console.ShowCursor(true);
-}
-
 std::optional<std::size_t> LinkAtCursor(const PageView& view, std::span<const Link> links) {
   const std::int64_t line = std::int64_t{view.TopOffset} + view.CursorRow;
   return LinkIndexAt(links, static_cast<std::int32_t>(line), view.CursorCol);
-}
-
-PageNext RefuseAtCursor(Console& console, const PageView& view, std::string_view message,
-                        std::string_view command_line) {
-  console.WaitForSpace(message);
-  console.ShowBottomLine(command_line);
-  console.Locate(view.CursorRow, view.CursorCol);
-  console.ShowCursor(true);
-  return PageNext::kWait;
-}
-
-void FollowPageLink(PageView& view, BackStack& back, const Link& link) {
-  back.Push(view.TopOffset);
-  view.TopOffset = link.target;
-}
-
-bool GoBack(PageView& view, BackStack& back) {
-  const auto top_offset = back.Pop();
-  if (!top_offset) return false;
-  view.TopOffset = *top_offset;
-  return true;
 }
 
 }  // namespace lexi
