@@ -97,7 +97,8 @@ PageEntry FirstPage(PageView& view, const PageText& text) {
 }
 
 PageEntry CursorDown(Console& console, PageView& view, const PageText& text) {
-  if (std::int64_t{view.TopOffset} + view.CursorRow >= text.line_count) return PageEntry::kWaitForCommand;
+  if (std::int64_t{view.TopOffset} + view.CursorRow >= text.line_count)
+    return PageEntry::kWaitForCommand;
   if (view.CursorRow >= view.Rows) return ScrollLines(console, view, text, false, 1);
   ++view.CursorRow;
   return PageEntry::kPlaceCursor;
