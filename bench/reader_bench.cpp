@@ -3,6 +3,8 @@
 // bench/reader_load.sh makes a 1 GB one), otherwise a 64 MB text made here.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,10 +71,24 @@ Document LoadedDocument() {
   return doc;
 }
 
+// User and system time of the whole process (every thread), in milliseconds.
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void BM_LoadText(benchmark::State& state) {
   for (auto _ : state) {
+    const double cpu_before = ProcessCpuMs();
     Document doc = LoadedDocument();
     benchmark::DoNotOptimize(doc.Index.Size());
+    // The processor time of all the reading threads: what the load costs on a machine whose
+    // other work stretches the wall clock.
+    state.counters["cpu_ms"] = ProcessCpuMs() - cpu_before;
     // 1 when the text was found to be UTF-8, so that a figure for a UTF-8 text shows it was.
     state.counters["utf8"] = doc.Encoding == lexi::TextEncoding::kUtf8 ? 1 : 0;
   }

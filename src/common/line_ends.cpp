@@ -41,6 +41,19 @@ bool IsCountedControl(char c) {
   return IsRefusedControl(static_cast<unsigned char>(c));
 }
 
+bool BeyondAscii(const char* bytes, std::size_t size) {
+  unsigned char seen = 0;  // every byte ORed, without a branch, so that it compiles to vectors
+  for (std::size_t i = 0; i < size; ++i) seen |= static_cast<unsigned char>(bytes[i]);
+  return seen >= 0x80;
+}
+
+// Notes in *beyond_ascii, when asked, what the vector scan saw and what is left after it holds.
+void NoteBeyondAscii(bool* beyond_ascii, const platform::BlockScan& blocks, const char* bytes,
+                     std::size_t size) {
+  if (beyond_ascii != nullptr)
+    *beyond_ascii = blocks.beyond_ascii || BeyondAscii(bytes + blocks.done, size - blocks.done);
+}
+
 std::size_t CountControlsPortably(const char* bytes, std::size_t size) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < size; ++i) count += IsCountedControl(bytes[i]) ? 1 : 0;
@@ -72,10 +85,11 @@ void UseLineEndScan(std::optional<LineEndScan> scan) {
 }
 
 std::size_t FindLineEnds(LineEndScan scan, const char* bytes, std::size_t size, char before,
-                         std::uint32_t base, std::uint32_t* out) {
+                         std::uint32_t base, std::uint32_t* out, bool* beyond_ascii) {
   platform::BlockScan blocks;
   if (scan == LineEndScan::kAvx2) blocks = platform::FindCrLfAvx2(bytes, size, before, base, out);
   if (scan == LineEndScan::kSse2) blocks = platform::FindCrLfSse2(bytes, size, before, base, out);
+  NoteBeyondAscii(beyond_ascii, blocks, bytes, size);
   return blocks.found + FinishPortably(bytes, size, blocks.done, before, base, out + blocks.found);
 }
 
@@ -97,21 +111,23 @@ void LineEnds::MakeRoom(std::size_t size) {
   }
 }
 
-void LineEnds::Find(const char* bytes, std::size_t size, char before, std::uint32_t base) {
+void LineEnds::Find(const char* bytes, std::size_t size, char before, std::uint32_t base,
+                    bool* beyond_ascii) {
   MakeRoom(size);
-  count_ = FindLineEnds(ScanInUse(), bytes, size, before, base, at_.get());
+  count_ = FindLineEnds(ScanInUse(), bytes, size, before, base, at_.get(), beyond_ascii);
 }
 
 void LineEnds::FindCountingControls(const char* bytes, std::size_t size, char before,
-                                    std::uint32_t base, std::size_t& controls) {
+                                    std::uint32_t base, std::size_t& controls, bool* beyond_ascii) {
   if (ScanInUse() != LineEndScan::kAvx2) {
-    Find(bytes, size, before, base);
+    Find(bytes, size, before, base, beyond_ascii);
     controls = CountControlBytes(bytes, size);
     return;
   }
   MakeRoom(size);
   const platform::BlockScan blocks =
       platform::FindCrLfCountingAvx2(bytes, size, before, base, at_.get(), kFormFeed, controls);
+  NoteBeyondAscii(beyond_ascii, blocks, bytes, size);
   count_ = blocks.found +
            FinishPortably(bytes, size, blocks.done, before, base, at_.get() + blocks.found);
   controls += CountControlsPortably(bytes + blocks.done, size - blocks.done);

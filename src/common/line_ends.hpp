@@ -22,9 +22,11 @@ void UseLineEndScan(std::optional<LineEndScan> scan);
 
 // Writes base + i (modulo 2^32) for every i < size where bytes[i] is a line feed whose byte
 // before is a CR (the byte before bytes[0] is `before`), in increasing order, and returns how
-// many it wrote. `out` has room for MaxLineEnds(size) values.
+// many it wrote. `out` has room for MaxLineEnds(size) values. With `beyond_ascii`, also says
+// whether any of the bytes is 128 or more: a run of ASCII needs no closer look at its encoding,
+// and the vector scans tell it at almost no cost while the bytes pass.
 std::size_t FindLineEnds(LineEndScan scan, const char* bytes, std::size_t size, char before,
-                         std::uint32_t base, std::uint32_t* out);
+                         std::uint32_t base, std::uint32_t* out, bool* beyond_ascii = nullptr);
 constexpr std::size_t MaxLineEnds(std::size_t size) {
   return size / 2 + 1;
 }
@@ -39,10 +41,12 @@ std::size_t CountControlBytes(const char* bytes, std::size_t size);  // with the
 // cleared: a run writes only what it finds).
 class LineEnds {
  public:
-  void Find(const char* bytes, std::size_t size, char before, std::uint32_t base);
+  // As FindLineEnds, with the scan in use.
+  void Find(const char* bytes, std::size_t size, char before, std::uint32_t base,
+            bool* beyond_ascii = nullptr);
   // Find(), and CountControlBytes of the same bytes into `controls`, in one pass where it can.
   void FindCountingControls(const char* bytes, std::size_t size, char before, std::uint32_t base,
-                            std::size_t& controls);
+                            std::size_t& controls, bool* beyond_ascii = nullptr);
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   const std::uint32_t* data() const { return at_.get(); }

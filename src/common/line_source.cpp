@@ -44,22 +44,30 @@ ChunkReader::~ChunkReader() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
-  changed_.notify_all();
+  slots_freed_.notify_all();
   for (std::thread& helper : helpers_) helper.join();
+}
+
+std::int64_t ChunkReader::FreeSlots() const {
+  return handed_ + static_cast<std::int64_t>(slots_.size()) - taken_;
 }
 
 // Whether a chunk is left whose slot is free (the chunk a ring's length before it is given back).
 bool ChunkReader::CanTake() const {
-  return taken_ < chunks_ && taken_ < handed_ + static_cast<std::int64_t>(slots_.size());
+  return taken_ < chunks_ && FreeSlots() > 0;
 }
 
+// A helper that found the ring full sleeps until half of it is free again, so that the threads
+// wake each other once for several chunks rather than once a chunk: on a busy machine every
+// wake-up waits for a processor. The calling thread is woken only when the chunk it waits for is
+// ready.
 const ChunkReader::Chunk* ChunkReader::Next() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (holding_) {
     Slot(handed_).ready = false;
     ++handed_;
     holding_ = false;
-    changed_.notify_all();
+    if (waiting_helpers_ > 0 && FreeSlots() >= ResumeAt()) slots_freed_.notify_all();
   }
   if (ended_) return nullptr;
   if (helpers_.empty() && handed_ >= helpers_from_ && chunks_ - handed_ > 1) StartHelpers();
@@ -74,7 +82,7 @@ const ChunkReader::Chunk* ChunkReader::Next() {
       if (chunk.ends_text || chunk.error) {
         ended_ = true;
         stop_ = true;
-        changed_.notify_all();
+        slots_freed_.notify_all();
       }
       if (chunk.error) std::rethrow_exception(chunk.error);
       return &chunk;
@@ -87,7 +95,9 @@ const ChunkReader::Chunk* ChunkReader::Next() {
       lock.lock();
       Slot(k).ready = true;
     } else {
-      changed_.wait(lock);
+      caller_waiting_ = true;
+      chunk_ready_.wait(lock);
+      caller_waiting_ = false;
     }
   }
 }
@@ -105,14 +115,19 @@ void ChunkReader::StartHelpers() {
 void ChunkReader::Help() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stop_ || taken_ >= chunks_ || CanTake(); });
+    if (!stop_ && taken_ < chunks_ && !CanTake()) {
+      ++waiting_helpers_;
+      slots_freed_.wait(lock,
+                        [this] { return stop_ || taken_ >= chunks_ || FreeSlots() >= ResumeAt(); });
+      --waiting_helpers_;
+    }
     if (stop_ || taken_ >= chunks_) return;
     const std::int64_t k = taken_++;
     lock.unlock();
     Read(Slot(k), k);
     lock.lock();
     Slot(k).ready = true;
-    changed_.notify_all();
+    if (caller_waiting_ && k == handed_) chunk_ready_.notify_one();
   }
 }
 
@@ -151,25 +166,45 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
     chunk.size = size;
     // A line feed at the origin ends no line, whatever comes before it in the file.
     const char before = behind > 0 && got >= behind ? bytes[-1] : '\0';
+    bool beyond_ascii = false;
     if (count_controls_) {
-      chunk.ends.FindCountingControls(bytes, size, before, 0, chunk.controls);
+      chunk.ends.FindCountingControls(bytes, size, before, 0, chunk.controls, &beyond_ascii);
       std::uint32_t longest = 0;
       for (std::size_t i = 1; i < chunk.ends.size(); ++i) {
         longest = std::max(longest, chunk.ends[i] - chunk.ends[i - 1]);
       }
       chunk.longest_step = longest;
     } else {
-      chunk.ends.Find(bytes, size, before, 0);
+      chunk.ends.Find(bytes, size, before, 0, &beyond_ascii);
     }
-    // Checked while the bytes are in this core's cache: pure ASCII costs a few comparisons a
-    // 32 bytes, a code page 437 text stops at its first byte that breaks the rules.
     if (survey_encoding_) {
-      chunk.utf8 =
-          SurveyUtf8(bytes, size, behind > 0 && got >= behind ? behind : 0, chunk.ends_text);
+      chunk.utf8 = SurveyChunk(bytes, size, behind > 0 && got >= behind ? behind : 0,
+                               chunk.ends_text, beyond_ascii);
     }
   } catch (...) {
     chunk.error = std::current_exception();
   }
+}
+
+// What a chunk shows of UTF-8. The line-end scan has said whether it holds a byte beyond ASCII:
+// a chunk of ASCII after a byte of ASCII holds no character and cuts none, so it needs no check.
+// Once a chunk has broken the rules the text is code page 437 whatever the others hold, but for a
+// byte-order mark at its start, so the later chunks look no further than that.
+Utf8Survey ChunkReader::SurveyChunk(const char* bytes, std::size_t size, std::size_t behind,
+                                    bool last, bool beyond_ascii) const {
+  const bool ascii_before = behind == 0 || static_cast<unsigned char>(bytes[-1]) < 0x80;
+  if (!beyond_ascii && ascii_before) return {};
+  if (broken_utf8_.load(std::memory_order_relaxed)) {
+    Utf8Survey broken;
+    broken.valid = false;
+    broken.byte_order_mark =
+        behind == 0 && std::string_view(bytes, size).starts_with(kUtf8ByteOrderMark);
+    return broken;
+  }
+  // Checked while the bytes are in this core's cache.
+  const Utf8Survey survey = SurveyUtf8(bytes, size, behind, last);
+  if (!survey.valid) broken_utf8_.store(true, std::memory_order_relaxed);
+  return survey;
 }
 
 // Moves on to the next chunk, keeping the part of the last line the chunk left unfinished.

@@ -3,6 +3,8 @@
 // is never held whole.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -16,6 +18,7 @@
 #include "common/line_ends.hpp"
 #include "common/text_encoding.hpp"
 #include "platform/files.hpp"
+#include "platform/large_buffer.hpp"
 
 namespace lexi {
 
@@ -76,10 +79,14 @@ class ChunkReader {
 
  private:
   Chunk& Slot(std::int64_t k) { return slots_[static_cast<std::size_t>(k) % slots_.size()]; }
+  std::int64_t FreeSlots() const;
   bool CanTake() const;
+  std::int64_t ResumeAt() const { return std::max<std::int64_t>(1, std::ssize(slots_) / 2); }
   void StartHelpers();
   void Help();
   void Read(Chunk& chunk, std::int64_t k) const;
+  Utf8Survey SurveyChunk(const char* bytes, std::size_t size, std::size_t behind, bool last,
+                         bool beyond_ascii) const;
 
   const files::InputFile& file_;
   const bool stop_at_ctrl_z_;
@@ -94,12 +101,17 @@ class ChunkReader {
   std::vector<Chunk> slots_;       // chunk k in slot k modulo their number
   std::vector<std::thread> helpers_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable slots_freed_;  // helpers wait here for room in the ring
+  std::condition_variable chunk_ready_;  // the calling thread waits here for chunk handed_
+  std::size_t waiting_helpers_ = 0;
+  bool caller_waiting_ = false;
   std::int64_t taken_ = 0;   // chunks being read or read
   std::int64_t handed_ = 0;  // chunks handed out and given back
   bool holding_ = false;     // chunk handed_ is out
   bool ended_ = false;
   bool stop_ = false;
+  // A chunk was found not to be UTF-8 (read and written by any reading thread).
+  mutable std::atomic<bool> broken_utf8_{false};
 };
 
 // Cuts lines ended by CR LF from a file, reading from its current position, as ChunkReader reads
@@ -177,13 +189,14 @@ void BlockLineReader::ForEachLine(Visit&& visit) {
 class LineIndex {
  public:
   void Clear() {
-    low_.clear();
+    size_ = 0;
     high_starts_.clear();
   }
-  void Reserve(std::size_t lines) { low_.reserve(lines); }
+  void Reserve(std::size_t lines) { low_.Reserve(lines * sizeof(std::uint32_t), Bytes(size_)); }
   void Add(std::int64_t start) {
     if ((start >> 32) != static_cast<std::int64_t>(high_starts_.size())) NoteHighPart(start);
-    low_.push_back(static_cast<std::uint32_t>(start));
+    const std::size_t at = Grow(1);  // before Low(), which growing may move
+    Low()[at] = static_cast<std::uint32_t>(start);
   }
   // Adds `count` starts that all have the high part `high`, given by their low 32 bits less
   // `offset`.
@@ -191,12 +204,11 @@ class LineIndex {
                  std::uint32_t offset) {
     if (count == 0) return;
     if (high != static_cast<std::int64_t>(high_starts_.size())) NoteHighPart(high << 32);
-    const std::size_t old_size = low_.size();
-    low_.resize(old_size + count);
-    std::uint32_t* const into = low_.data() + old_size;
+    const std::size_t at = Grow(count);
+    std::uint32_t* const into = Low() + at;
     for (std::size_t i = 0; i < count; ++i) into[i] = lows[i] + offset;
   }
-  std::int32_t Size() const { return static_cast<std::int32_t>(low_.size()); }
+  std::int32_t Size() const { return static_cast<std::int32_t>(size_); }
   // Start of line n (1-based, 1 <= n <= Size()).
   std::int64_t Start(std::int32_t n) const {
     const auto at = static_cast<std::size_t>(n - 1);
@@ -205,17 +217,30 @@ class LineIndex {
            high_starts_[static_cast<std::size_t>(high)] <= at) {
       ++high;
     }
-    return (high << 32) | low_[at];
+    return (high << 32) | Low()[at];
   }
 
  private:
+  static std::size_t Bytes(std::size_t lines) { return lines * sizeof(std::uint32_t); }
+  std::uint32_t* Low() const { return static_cast<std::uint32_t*>(low_.Data()); }
+  // Makes room for `count` more starts, and returns where they go. The room doubles as it
+  // grows, and none of it is filled with zeros first: an index is written once, in order.
+  std::size_t Grow(std::size_t count) {
+    const std::size_t at = size_;
+    if (Bytes(at + count) > low_.Capacity()) {
+      low_.Reserve(std::max(Bytes(at + count), 2 * low_.Capacity() + Bytes(1024)), Bytes(at));
+    }
+    size_ = at + count;
+    return at;
+  }
   void NoteHighPart(std::int64_t start) {
     while (static_cast<std::int64_t>(high_starts_.size()) < (start >> 32)) {
-      high_starts_.push_back(low_.size());
+      high_starts_.push_back(size_);
     }
   }
 
-  std::vector<std::uint32_t> low_;
+  platform::LargeBuffer low_;  // the low 32 bits of each start
+  std::size_t size_ = 0;
   std::vector<std::size_t> high_starts_;  // entry h - 1: the first line whose high part is >= h
 };
 

@@ -205,12 +205,14 @@ BlockScan FindCrLfSse2(const char* bytes, std::size_t size, char before, std::ui
   const __m128i cr = _mm_set1_epi8('\r');
   std::uint64_t carry = before == '\r' ? 1 : 0;
   std::uint32_t* at = out;
+  __m128i seen = _mm_setzero_si128();  // every byte ORed: its top bit tells of a byte beyond ASCII
   std::size_t i = 0;
   for (; i + 64 <= size; i += 64) {
     std::uint64_t lfs = 0;
     std::uint64_t crs = 0;
     for (int part = 0; part < 4; ++part) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16 * part));
+      seen = _mm_or_si128(seen, v);
       lfs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))}
              << (16 * part);
       crs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))}
@@ -219,7 +221,7 @@ BlockScan FindCrLfSse2(const char* bytes, std::size_t size, char before, std::ui
     at = WriteBits(lfs & ((crs << 1) | carry), base + static_cast<std::uint32_t>(i), at);
     carry = crs >> 63;
   }
-  return {static_cast<std::size_t>(at - out), i};
+  return {static_cast<std::size_t>(at - out), i, _mm_movemask_epi8(seen) != 0};
 }
 
 __attribute__((target("avx2"))) BlockScan FindCrLfAvx2(const char* bytes, std::size_t size,
@@ -230,16 +232,18 @@ __attribute__((target("avx2"))) BlockScan FindCrLfAvx2(const char* bytes, std::s
   const __m256i cr = _mm256_set1_epi8('\r');
   std::uint64_t carry = before == '\r' ? 1 : 0;
   std::uint32_t* at = out;
+  __m256i seen = _mm256_setzero_si256();
   std::size_t i = 0;
   for (; i + 64 <= size; i += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 32));
+    seen = _mm256_or_si256(seen, _mm256_or_si256(low, high));
     const std::uint64_t lfs = EqualBits(low, high, lf);
     const std::uint64_t crs = EqualBits(low, high, cr);
     at = WriteBits(lfs & ((crs << 1) | carry), base + static_cast<std::uint32_t>(i), at);
     carry = crs >> 63;
   }
-  return {static_cast<std::size_t>(at - out), i};
+  return {static_cast<std::size_t>(at - out), i, _mm256_movemask_epi8(seen) != 0};
 }
 
 // Bytes 0..31 are the signed bytes that are not negative and below 32.
@@ -289,11 +293,13 @@ __attribute__((target("avx2"))) BlockScan FindCrLfCountingAvx2(const char* bytes
   std::uint32_t* at = out;
   std::size_t count = 0;
   __m256i lanes = _mm256_setzero_si256();  // per byte lane: control bytes, at most 2 x 127
+  __m256i seen = _mm256_setzero_si256();
   int steps = 0;
   std::size_t i = 0;
   for (; i + 64 <= size; i += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 32));
+    seen = _mm256_or_si256(seen, _mm256_or_si256(low, high));
     const std::uint64_t lfs = EqualBits(low, high, lf);
     const std::uint64_t crs = EqualBits(low, high, cr);
     lanes = _mm256_sub_epi8(lanes, ControlBytes(low, kept));
@@ -307,7 +313,7 @@ __attribute__((target("avx2"))) BlockScan FindCrLfCountingAvx2(const char* bytes
     carry = crs >> 63;
   }
   controls = count + SumLanes(lanes);
-  return {static_cast<std::size_t>(at - out), i};
+  return {static_cast<std::size_t>(at - out), i, _mm256_movemask_epi8(seen) != 0};
 }
 
 bool ValidUtf8Avx2(const char* text, std::size_t size, bool& multibyte) {

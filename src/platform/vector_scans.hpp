@@ -19,9 +19,12 @@ struct VectorUnits {
 VectorUnits AvailableVectorUnits();
 
 // What a scan of whole blocks did: line ends written or bytes counted, and the bytes it covered.
+// The line-end scans also say whether a byte of those blocks is beyond ASCII (128 or more), which
+// costs them one instruction a step and spares a text of ASCII its encoding check.
 struct BlockScan {
   std::size_t found = 0;
   std::size_t done = 0;
+  bool beyond_ascii = false;
 };
 
 // Writes base + i, in increasing order, for every i inside the blocks where bytes[i] is a line

@@ -96,6 +96,43 @@ TEST(LineEnds, EveryScanAgreesOnRandomRunsOfEveryLength) {
   }
 }
 
+// The scans say whether a run holds a byte beyond ASCII, wherever it stands: in a vector step, in
+// the tail after the last whole step, or nowhere.
+TEST(LineEnds, EveryScanTellsWhetherARunGoesBeyondAscii) {
+  const std::string ascii = std::string(150, 'a') + "\r\n\x7f\x01";
+  struct Case {
+    const char* name;
+    std::size_t at;  // where the byte beyond ASCII goes; npos: none
+    char byte;
+  };
+  const Case cases[] = {
+      {"ASCII only", std::string::npos, 0},
+      {"first byte", 0, '\x80'},
+      {"inside the second step", 100, '\xff'},
+      {"last byte of a step", 127, '\xc3'},
+      {"in the tail", 153, '\x80'},
+  };
+  for (const LineEndScan scan : AvailableLineEndScans()) {
+    for (const Case& c : cases) {
+      for (std::size_t length : {ascii.size(), std::size_t{128}, std::size_t{64}, std::size_t{5}}) {
+        std::string run = ascii.substr(0, length);
+        if (c.at < run.size()) run[c.at] = c.byte;
+        std::vector<std::uint32_t> out(MaxLineEnds(run.size()));
+        bool beyond = !(c.at < run.size());  // the opposite of what is expected
+        FindLineEnds(scan, run.data(), run.size(), 0, 0, out.data(), &beyond);
+        EXPECT_EQ(beyond, c.at < run.size()) << ScanName(scan) << ": " << c.name << ", " << length;
+        LineEnds ends;
+        std::size_t controls = 0;
+        beyond = !(c.at < run.size());
+        UseLineEndScan(scan);
+        ends.FindCountingControls(run.data(), run.size(), 0, 0, controls, &beyond);
+        UseLineEndScan(std::nullopt);
+        EXPECT_EQ(beyond, c.at < run.size()) << ScanName(scan) << " counting: " << c.name;
+      }
+    }
+  }
+}
+
 TEST(LineEnds, StorageGrowsForALargerRunAndIsReused) {
   LineEnds ends;
   ends.Find("a\r\nb\r\n", 6, 0, 10);

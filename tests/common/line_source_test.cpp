@@ -261,5 +261,32 @@ TEST(LineIndex, KeepsPositionsPastFourGigabytes) {
   EXPECT_EQ(index.Start(1), 5);
 }
 
+// Past a small reservation the index grows in steps: from the allocator's memory to pages of
+// its own, then moving those pages; every start written before each step is kept.
+TEST(LineIndex, GrowsPastItsReservationKeepingEveryStart) {
+  LineIndex index;
+  index.Reserve(10);
+  std::vector<std::uint32_t> run(1000);
+  const std::int32_t lines = 4'000'000;  // 16 MB of starts
+  int runs = 0;
+  for (std::int32_t n = 0; n < lines; n += static_cast<std::int32_t>(run.size())) {
+    if (runs++ % 7 == 0) {  // single starts between the runs
+      index.Add(std::int64_t{n} * 50);
+      ++n;
+    }
+    for (std::size_t i = 0; i < run.size(); ++i) run[i] = static_cast<std::uint32_t>(i) * 50;
+    index.AddLowRun(0, run.data(), run.size(), static_cast<std::uint32_t>(n) * 50);
+  }
+  ASSERT_GE(index.Size(), lines);
+  for (std::int32_t n = 1; n <= index.Size(); n += 997) {
+    ASSERT_EQ(index.Start(n), std::int64_t{n - 1} * 50) << n;
+  }
+  EXPECT_EQ(index.Start(index.Size()), std::int64_t{index.Size() - 1} * 50);
+  index.Clear();
+  index.Add(7);
+  EXPECT_EQ(index.Size(), 1);
+  EXPECT_EQ(index.Start(1), 7);
+}
+
 }  // namespace
 }  // namespace lexi

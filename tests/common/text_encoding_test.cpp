@@ -105,6 +105,49 @@ TEST(TextEncoding, CharactersAcrossChunkBordersAreCheckedWhole) {
   }
 }
 
+// Chunks read apart, in any order, decide together: a chunk that breaks the rules makes the text
+// code page 437 however many UTF-8 characters the others hold, a byte-order mark makes it UTF-8
+// whatever follows, and chunks of ASCII change nothing.
+TEST(TextEncoding, ChunksFarApartDecideTogether) {
+  const std::string ascii_block = std::string(4094, 'a') + "\r\n";
+  const std::string utf8_block = std::string(4090, 'a') + "\xC3\xA9\xC3\xA9\r\n";
+  const std::string cp437_block = std::string(4091, 'a') + "\xC9\xCD\xBB\r\n";
+  auto blocks = [](const std::string& block, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += block;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    TextEncoding expected;
+  };
+  const Case cases[] = {
+      {"UTF-8 only in the last chunk", blocks(ascii_block, 40) + utf8_block, TextEncoding::kUtf8},
+      {"a code page 437 chunk first, UTF-8 after it", cp437_block + blocks(utf8_block, 40),
+       TextEncoding::kCp437},
+      {"UTF-8 throughout but the last chunk", blocks(utf8_block, 40) + cp437_block,
+       TextEncoding::kCp437},
+      {"byte-order mark, then code page 437 chunks",
+       std::string(kUtf8ByteOrderMark) + blocks(cp437_block, 40), TextEncoding::kUtf8},
+      {"ASCII only", blocks(ascii_block, 41), TextEncoding::kCp437},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    dir.Write("T.TXT", c.text);
+    files::InputFile file((dir.Path() / "T.TXT").string());
+    for (std::size_t threads : {1, 2, 4}) {
+      LineIndex index;
+      ReadingPlan plan;
+      plan.chunk_blocks = 1;
+      plan.threads = threads;
+      EXPECT_EQ(IndexText(file, false, "", 100, index, plan).utf8.Encoding(), c.expected)
+          << c.name << ", " << threads << " threads";
+    }
+    EXPECT_EQ(DetectEncoding(c.text), c.expected) << c.name;
+  }
+}
+
 TEST(TextEncoding, ColumnsOfUtf8CountScreenCells) {
   // "café" with a decomposed é, a wide character, then a word.
   const std::string line = "cafe\xCC\x81 \xE6\x97\xA5 word";
