@@ -132,10 +132,7 @@ void Console::WaitForSpace(std::string_view message) {
   for (;;) {
     const Key key = ReadKey();
     if (key.IsChar(keycode::kSpace)) return;
-    if (key.IsChar(keycode::kEsc)) {
-      if (escape_at_wait_) escape_at_wait_();
-      throw ProgramEnd{0, true};
-    }
+    if (key.IsChar(keycode::kEsc)) throw LeaveRequested{};
   }
 }
 

@@ -5,14 +5,17 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "platform/platform.hpp"
 
 namespace lexi {
+
+// Thrown by WaitForSpace at Esc: the user asks to leave the program from whatever wait it was.
+// Each program's dispatcher turns it into its own way out (the reader ends at once; the generator
+// first asks about unsaved links).
+struct LeaveRequested {};
 
 // A colour pair as the user typed it; the attribute rule reduces it to what the screen shows.
 struct ColorPair {
@@ -97,11 +100,8 @@ class Console {
   // The number of remembered positions, which decides whether the back item is greyed.
   void SetBackDepthSource(const std::int32_t* depth) { back_depth_ = depth; }
   void ShowBottomLine(std::string_view message);
-  // Esc ends the program (throws ProgramEnd); only the space bar goes on.
+  // Only the space bar goes on; Esc asks to leave the program (throws LeaveRequested).
   void WaitForSpace(std::string_view message);
-  // Run at Esc in WaitForSpace before the program ends: a program with unsaved work throws from
-  // it to ask about that work first.
-  void SetEscapeAtWait(std::function<void()> handler) { escape_at_wait_ = std::move(handler); }
   bool AskYesNo(std::string_view question);
   // A line typed at the cursor, echoed in the current colours; Backspace deletes, Esc clears,
   // Enter ends. At most max_length characters (the style's limit when 0). Returns the code page
@@ -128,7 +128,6 @@ class Console {
   ColorPair link_{11, 0};
   ColorPair current_{15, 0};
   const std::int32_t* back_depth_ = nullptr;
-  std::function<void()> escape_at_wait_;
   std::string last_line_utf8_;
   bool last_line_beyond_cp437_ = false;
 };

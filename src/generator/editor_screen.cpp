@@ -3,7 +3,6 @@
 // session's.
 #include <string_view>
 
-#include "common/page/program_end.hpp"
 #include "generator/editor_text.hpp"
 #include "generator/steps.hpp"
 #include "pictures/picture_viewing.hpp"
@@ -63,10 +62,6 @@ void GeneratorState::DrawRow(Console& out, int row, std::int32_t line) {
 
 bool GeneratorState::HasCommand(Key key) const {
   return HasEditorCommand(key);
-}
-
-Entry EndProgram(GeneratorState& g) {
-  lexi::EndProgram(g.console, g.page.mouse_present);
 }
 
 }  // namespace lexi::gen

@@ -1,7 +1,9 @@
 // The generator's dispatcher: runs one step after another, each naming the next, and hands every
-// failed file step to the error recovery.
+// failed file step to the error recovery, until the program ends (the quit command, or Esc at a
+// wait with nothing unsaved).
 #include "generator/generator.hpp"
 
+#include "common/page/program_end.hpp"
 #include "generator/generator_state.hpp"
 #include "generator/steps.hpp"
 #include "platform/files.hpp"
@@ -55,33 +57,44 @@ Entry Step(GeneratorState& g, Entry entry) {
       return SaveCommandDone(g);
     case Entry::kQuit:
       return Quit(g);
-    case Entry::kEndProgram:
-      return EndProgram(g);
     default:
       break;
   }
-  return RunPage(g, *PageEntryOf(entry));
+  if (const auto page = PageEntryOf(entry)) return RunPage(g, *page);
+  return Entry::kEndProgram;  // the end itself is the dispatcher's
+}
+
+// A step, or the recovery of the step when it failed: either may end in a wait that Esc leaves.
+Entry StepOrRecover(GeneratorState& g, Entry entry) {
+  try {
+    return Step(g, entry);
+  } catch (const files::FileError& error) {
+    return ErrorRecovery(g, error, entry);
+  }
 }
 
 }  // namespace
 }  // namespace gen
 
-void RunGenerator(Platform& platform, const std::string& command_line) {
+ProgramEnd RunGenerator(Platform& platform, const std::string& command_line) {
   gen::GeneratorState g(platform);
-  g.console.SetEscapeAtWait([&g] {
-    if (g.DocumentChanged) throw gen::LeaveRequested{};
-  });
-  gen::StartUp(g);
-  gen::Entry entry = gen::StartDocument(g, command_line);
-  for (;;) {
+  gen::Entry entry = gen::Entry::kEndProgram;
+  try {
+    gen::StartUp(g);
+    entry = gen::StartDocument(g, command_line);
+  } catch (const LeaveRequested&) {
+    return ProgramEnd{0, true};  // nothing has been changed yet
+  }
+  while (entry != gen::Entry::kEndProgram) {
     try {
-      entry = gen::Step(g, entry);
-    } catch (const files::FileError& error) {
-      entry = gen::ErrorRecovery(g, error, entry);
-    } catch (const gen::LeaveRequested&) {
+      entry = gen::StepOrRecover(g, entry);
+    } catch (const LeaveRequested&) {
+      // Esc at a wait: unsaved links are asked about first, as the quit command does.
+      if (!g.DocumentChanged) return ProgramEnd{0, true};
       entry = gen::Entry::kQuit;
     }
   }
+  return EndProgram(g.console, g.page.mouse_present);
 }
 
 }  // namespace lexi

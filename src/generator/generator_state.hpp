@@ -77,10 +77,6 @@ inline constexpr int kListEncoded = 10;
 inline constexpr int kConvert = 31;
 }  // namespace context
 
-// Thrown by an Esc at a "Press space bar" wait while the document holds unsaved changes: the
-// dispatcher then asks about them as the quit command does.
-struct LeaveRequested {};
-
 // The author's answers for the reformatting of a text file.
 struct ReformatSettings {
   int tab_width = 3;

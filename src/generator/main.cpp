@@ -43,5 +43,5 @@ int main(int argc, char** argv) {
   lexi::HandleSignalsForCommands();
   if (const auto status = lexi::gen::RunCommandLine(argc, argv, kUsage, document)) return *status;
   return lexi::RunInTerminal(
-      [&](lexi::Platform& platform) { lexi::RunGenerator(platform, document); });
+      [&](lexi::Platform& platform) { return lexi::RunGenerator(platform, document); });
 }

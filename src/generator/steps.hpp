@@ -53,7 +53,6 @@ Entry EntryOf(PageEntry entry);
 // Runs an entry of the page and returns the generator's entry that follows (a letter command's,
 // when the page hands a key over).
 Entry RunPage(GeneratorState& g, PageEntry entry);
-Entry EndProgram(GeneratorState& g);
 
 // editor_keys.cpp
 bool HasEditorCommand(Key key);

@@ -187,9 +187,9 @@ class Platform {
   bool mouse_shown_ = false;
 };
 
-// Thrown to end a program: Quit, Esc at a space-bar wait, or a fatal message. main() catches it,
-// restores the terminal and leaves the last screen readable in the shell when show_last_screen is
-// set.
+// How a program ends: returned by the program when it quits or leaves, thrown by a fatal message
+// deep in a step. The terminal backend restores the terminal either way and leaves the last screen
+// readable in the shell when show_last_screen is set.
 struct ProgramEnd {
   int status = 0;
   bool show_last_screen = true;

@@ -10,9 +10,10 @@
 namespace lexi {
 
 // Sets up the terminal, runs the program on it and restores the terminal however the program ends:
-// normally, through ProgramEnd, an exception, or a signal. When the program ends with a message on
-// screen, the screen's text is left in the shell. Returns the exit status.
-int RunInTerminal(const std::function<void(Platform&)>& program);
+// by returning its end, through a thrown ProgramEnd (a fatal message deep in a step), another
+// exception, or a signal. When the program ends with a message on screen, the screen's text is
+// left in the shell. Returns the exit status.
+int RunInTerminal(const std::function<ProgramEnd(Platform&)>& program);
 
 // For the commands that run without a terminal, before any of them runs: a signal that ends the
 // program first removes the temporary files of saves under way, and a write past the file size

@@ -54,14 +54,14 @@ struct Outcome {
   std::string last_screen;
 };
 
-Outcome RunProgram(const std::function<void(Platform&)>& program, PictureSupport pictures,
+Outcome RunProgram(const std::function<ProgramEnd(Platform&)>& program, PictureSupport pictures,
                    const ColorSettings& colors, std::string_view typed_ahead) {
   Outcome outcome;
   std::unique_ptr<TerminalPlatform> platform;
   try {
     platform = std::make_unique<TerminalPlatform>(pictures, colors);
     platform->QueueTypedAhead(typed_ahead);
-    program(*platform);
+    outcome.end = program(*platform);
   } catch (const ProgramEnd& end) {
     outcome.end = end;
   } catch (const TerminalSignal& signal) {
@@ -97,7 +97,7 @@ void HandleSignalsForCommands() {
   terminal_signals::InstallForCommands();
 }
 
-int RunInTerminal(const std::function<void(Platform&)>& program) {
+int RunInTerminal(const std::function<ProgramEnd(Platform&)>& program) {
   std::setlocale(LC_ALL, "");
   ColorSettings colors;
   if (!ColorsFromEnvironment(colors)) return 2;

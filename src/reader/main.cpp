@@ -34,5 +34,5 @@ int main(int argc, char** argv) {
   if (const auto status = lexi::reader::RunCommandLine(argc, argv, kUsage, document))
     return *status;
   return lexi::RunInTerminal(
-      [&](lexi::Platform& platform) { lexi::RunReader(platform, document); });
+      [&](lexi::Platform& platform) { return lexi::RunReader(platform, document); });
 }

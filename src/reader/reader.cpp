@@ -1,4 +1,5 @@
-// The reader's dispatcher: start-up, then one loop that runs the entry each step returns.
+// The reader's dispatcher: start-up, then one loop that runs the entry each step returns, until
+// the reader quits or the user leaves from a wait.
 #include "reader/reader.hpp"
 
 #include <memory>
@@ -20,20 +21,24 @@ reader::Entry Run(reader::ReaderState& state, reader::Entry entry) {
       return reader::SelectDocument(state);
     case Entry::kLoadDocument:
       return reader::LoadDocument(state);
-    case Entry::kQuit:
-      EndProgram(state.console, state.page.mouse_present);
     default:
       break;
   }
-  return reader::RunPage(state, *reader::PageEntryOf(entry));
+  if (const auto page = reader::PageEntryOf(entry)) return reader::RunPage(state, *page);
+  return Entry::kQuit;  // the end itself is the dispatcher's
 }
 
 }  // namespace
 
-void RunReader(Platform& platform, const std::string& command_line) {
+ProgramEnd RunReader(Platform& platform, const std::string& command_line) {
   auto state = std::make_unique<reader::ReaderState>(platform);
-  reader::Entry entry = reader::StartUp(*state, command_line);
-  for (;;) entry = Run(*state, entry);
+  try {
+    reader::Entry entry = reader::StartUp(*state, command_line);
+    while (entry != reader::Entry::kQuit) entry = Run(*state, entry);
+  } catch (const LeaveRequested&) {
+    return ProgramEnd{0, true};  // Esc at a wait ends at once, the screen left as it was
+  }
+  return EndProgram(state->console, state->page.mouse_present);
 }
 
 }  // namespace lexi

@@ -7,8 +7,8 @@
 
 namespace lexi {
 
-// Runs the reader on the platform with the command line text after the program name. Returns only
-// by throwing ProgramEnd.
-void RunReader(Platform& platform, const std::string& command_line);
+// Runs the reader on the platform with the command line text after the program name, until it
+// quits or the user leaves from a wait; returns how it ended. A fatal message throws ProgramEnd.
+ProgramEnd RunReader(Platform& platform, const std::string& command_line);
 
 }  // namespace lexi

@@ -95,12 +95,7 @@ TEST(ConsoleWaitForSpace, OnlySpaceGoesOnAndEscEnds) {
 
   Fixture g(kGeneratorStyle);
   g.platform.Type("a\x1b ");
-  try {
-    g.console.WaitForSpace("String not found. ");
-    FAIL() << "Esc must end the program";
-  } catch (const ProgramEnd& end) {
-    EXPECT_TRUE(end.show_last_screen);
-  }
+  EXPECT_THROW(g.console.WaitForSpace("String not found. "), LeaveRequested);
   EXPECT_EQ(g.Screen().RowTrimmed(25).substr(g.ColumnOf(25, "String") - 1),
             "String not found. Press space bar to continue.");
   EXPECT_EQ(g.platform.ScriptLeft(), 1u);  // the space after Esc was never read

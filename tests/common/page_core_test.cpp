@@ -193,13 +193,9 @@ TEST(PageViewEnd, ResetsTheMouseAndLeavesAClearScreen) {
   page.platform.Screen().Write(4, 1, "text", MakeAttr(2, 1));
   page.console.SetCursorShape(0, 13);
   page.console.ShowCursor(false);
-  try {
-    EndProgram(page.console, true);
-    ADD_FAILURE() << "the program did not end";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 0);
-    EXPECT_FALSE(end.show_last_screen);
-  }
+  const ProgramEnd end = EndProgram(page.console, true);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_FALSE(end.show_last_screen);
   EXPECT_EQ(page.Screen().RowTrimmed(4), "");
   EXPECT_EQ(page.AttrAt(4, 1), MakeAttr(7, 0));
   const auto& cursor = page.Screen().Cursor();

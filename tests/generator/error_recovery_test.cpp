@@ -104,7 +104,7 @@ TEST(GeneratorErrorRecovery, MissingHardwareAndUnexpectedErrorsGoBackToThePage) 
   }
   Recovery esc;
   esc.platform.Type("\x1b");
-  EXPECT_THROW(gen::ErrorRecovery(esc.g, 52, Entry::kSave), ProgramEnd);
+  EXPECT_THROW(gen::ErrorRecovery(esc.g, 52, Entry::kSave), LeaveRequested);
 }
 
 // A name that cannot be written while saving (a directory in the way) does not end the program:

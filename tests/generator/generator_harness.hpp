@@ -27,7 +27,9 @@ struct GenOutcome {
 inline GenOutcome RunGen(VirtualPlatform& platform, const std::string& argument = "") {
   GenOutcome outcome;
   try {
-    RunGenerator(platform, argument);
+    const ProgramEnd end = RunGenerator(platform, argument);
+    outcome.ended = true;
+    outcome.status = end.status;
   } catch (const ScriptExhausted&) {
     outcome.exhausted = true;
   } catch (const ProgramEnd& end) {

@@ -124,7 +124,7 @@ TEST(ShowLinkedPicture, MissingPictureGivesTheNotFoundMessage) {
     EXPECT_TRUE(f.platform.ScriptDone());
   }
   f.platform.Type("\x1b");
-  EXPECT_THROW(ShowLinkedPicture(f.console, "NOPE.PCX"), ProgramEnd);
+  EXPECT_THROW(ShowLinkedPicture(f.console, "NOPE.PCX"), LeaveRequested);
 }
 
 // The adapter is asked before the file: a missing picture gets no bell and no not-found message.

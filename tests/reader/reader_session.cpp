@@ -31,14 +31,12 @@ ReaderSession::ReaderSession(std::string_view colour_answers) {
 
 std::optional<ProgramEnd> ReaderSession::Run(const std::string& command_line) {
   try {
-    RunReader(machine_, command_line);
+    return RunReader(machine_, command_line);
   } catch (const ScriptExhausted&) {
     return std::nullopt;
   } catch (const ProgramEnd& end) {
     return end;
   }
-  ADD_FAILURE() << "the reader returned without ending";
-  return std::nullopt;
 }
 
 int ReaderSession::TopOffset() const {

@@ -5,8 +5,8 @@
 
 namespace lexi {
 
-// Ends the program: the mouse reset when there is one, the screen cleared in 7 on 0, a thin
-// visible cursor.
-[[noreturn]] void EndProgram(Console& console, bool mouse_present);
+// The end of the program from its page: the mouse reset when there is one, the screen cleared in
+// 7 on 0, a thin visible cursor. Returns the end for the dispatcher to return.
+ProgramEnd EndProgram(Console& console, bool mouse_present);
 
 }  // namespace lexi
