@@ -1,12 +1,13 @@
 #include "common/cli_arguments.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "common/version.hpp"
-#include "platform/cp437.hpp"
 #include "platform/shown_text.hpp"
-#include "platform/text_screen.hpp"
 
 namespace lexi::cli {
 
@@ -51,23 +52,6 @@ Arguments Parse(int argc, const char* const* argv, std::initializer_list<std::st
   return result;
 }
 
-std::string ScreenMessage(const TextScreen& screen) {
-  std::string message;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::string text = screen.Row(row);
-    for (std::string_view note : {"Press space bar to continue.", "Loading data. Please wait.",
-                                  "Examining file. Please wait."}) {
-      if (const auto at = text.find(note); at != std::string::npos) text.erase(at, note.size());
-    }
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    if (!message.empty()) message += ' ';
-    message += Cp437ToUtf8(text);
-  }
-  return message.empty() ? "the step failed" : message;
-}
-
 void Complain(std::string_view program, std::string_view message) {
   const std::string shown = SafeText(message);
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
@@ -76,6 +60,19 @@ void Complain(std::string_view program, std::string_view message) {
 
 void Report(std::string_view line) {
   std::printf("%s\n", SafeText(line).c_str());
+}
+
+int ReportProblems(const Problems& problems, std::FILE* out) {
+  for (const Problem& problem : problems)
+    std::fprintf(out, "%s\n", SafeText(FormatProblem(problem)).c_str());
+  return problems.empty() ? kSuccess : kProblems;
+}
+
+int FinishOutput(std::string_view program, int status) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  const int error = errno;
+  Complain(program, std::string("standard output: cannot write: ") + std::strerror(error));
+  return kProblems;
 }
 
 int PrintVersion(std::string_view program) {

@@ -2,14 +2,13 @@
 // (and -h for --help), operands in any order among them, "--" ending the options.
 #pragma once
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace lexi {
-class TextScreen;
-}
+#include "common/problem.hpp"
 
 namespace lexi::cli {
 
@@ -45,8 +44,12 @@ void Complain(std::string_view program, std::string_view message);
 // Writes one line of a command's findings to the standard output, as SafeText shows it.
 void Report(std::string_view line);
 
-// What a screen nobody sees says, as one line for the error output: its rows without the blank
-// ones, without the notes that only ask for patience or a key, in UTF-8.
-std::string ScreenMessage(const TextScreen& screen);
+// Writes each problem as "FILE:LINE:COLUMN: message" (SafeText) to `out`; returns kProblems when
+// there were any, else kSuccess.
+int ReportProblems(const Problems& problems, std::FILE* out);
+
+// Flushes the standard output: `status`, or kProblems with the reason on the error output when
+// what the command wrote could not be written (a full disk, a closed pipe).
+int FinishOutput(std::string_view program, int status);
 
 }  // namespace lexi::cli

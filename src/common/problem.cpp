@@ -111,6 +111,8 @@ std::string Describe(const Problem& p) {
     case ProblemKind::kTextShort:
       return "the text file ends after " + LinesOf(p.value) + ", the control file says " +
              Number(p.other);
+    case ProblemKind::kTextChanged:
+      return "the text file changed or went while it was read";
     case ProblemKind::kTab:
       return "tab character";
     case ProblemKind::kControlCharacter:
@@ -156,7 +158,9 @@ std::string Describe(const Problem& p) {
              (p.line > 0 ? ": this line differs" : ": the links differ") +
              " (--encode or --decode puts them in step)";
     case ProblemKind::kNewerWork:
-      return p.text + " holds changes that the encoded text file lacks";
+      return p.text +
+             " holds changes that the encoded text file lacks (--force converts it all "
+             "the same)";
   }
   return "problem";
 }
@@ -202,8 +206,18 @@ Problem FileProblem(const files::FileError& error, const std::string& file) {
   Problem problem;
   problem.file = error.Name().empty() ? file : error.Name();
   problem.kind = ProblemKind::kFileFailed;
+  problem.value = error.Code();
   problem.text = error.Account();
   return problem;
+}
+
+files::FileError AsFileError(const Problem& problem) {
+  const std::size_t colon = problem.text.find(": ");
+  if (colon == std::string::npos) {
+    return files::FileError(static_cast<int>(problem.value), problem.file, problem.text);
+  }
+  return files::FileError(static_cast<int>(problem.value), problem.file,
+                          problem.text.substr(0, colon), problem.text.substr(colon + 2));
 }
 
 void SortProblems(Problems& problems) {

@@ -35,6 +35,7 @@ enum class ProblemKind : std::uint8_t {
   kTextMissing,       // text: the name the control file gives
   kLineCountDiffers,  // value: lines in the file, other: lines the control file says
   kTextShort,         // value: lines in the file, other: lines the control file says
+  kTextChanged,       // the text file changed or went while it was read
   kTab,
   kControlCharacter,  // value: its code
   kNotUtf8,           // value: the byte
@@ -88,6 +89,13 @@ struct Problem {
 
 using Problems = std::vector<Problem>;
 
+// What a file step came to: whether it did its work, and what it found on the way (a step may be
+// done and still have something to say).
+struct StepResult {
+  bool done = false;
+  Problems problems;
+};
+
 // The message: what is wrong, naming the field and the value ("link 3: destination line 99 is
 // past the end (30 lines)").
 std::string Describe(const Problem& problem);
@@ -98,8 +106,11 @@ std::string FormatProblem(const Problem& problem);
 // The message as a sentence for a screen: "Line 5: ..." when it has a line, a capital, a full stop.
 std::string ProblemSentence(const Problem& problem);
 
-// A file step that failed, as the file services report it; named `file` when the error names none.
+// A file step that failed, as the file services report it (its error number in `value`); named
+// `file` when the error names none. AsFileError gives the failure back, for the generator's one
+// handler of failed steps.
 Problem FileProblem(const files::FileError& error, const std::string& file = {});
+files::FileError AsFileError(const Problem& problem);
 
 // Sorts by file, line and column, keeping the order of problems at one place.
 void SortProblems(Problems& problems);

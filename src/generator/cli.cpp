@@ -1,17 +1,17 @@
-// The commands reuse the editor's own steps (loading, saving the encoded text file, converting an
-// encoded text file back) on a screen nobody sees: a step that would ask a question or wait for a
-// key ends the command as a failure, with what the screen says as the message.
+// The commands run the editor's own file steps (reading the control file and the text, writing
+// the encoded text file, converting one back) without a screen: each step returns what it came
+// to, and its problems are printed as FILE:LINE:COLUMN: message.
 #include "generator/cli.hpp"
 
 #include <cstdio>
 
 #include "common/cli_arguments.hpp"
-#include "common/file_age.hpp"
+#include "common/document_lookup.hpp"
+#include "common/names.hpp"
 #include "generator/cli_check.hpp"
-#include "generator/steps.hpp"
+#include "generator/file_steps.hpp"
 #include "generator/web_edition.hpp"
 #include "platform/files.hpp"
-#include "platform/virtual_platform.hpp"
 
 namespace lexi::gen {
 
@@ -19,27 +19,16 @@ namespace {
 
 constexpr std::string_view kProgram = "lxgen";
 
-// The screen's text, row by row without the blank rows and the blanks around each row.
-int Fail(const std::string& message) {
-  cli::Complain(kProgram, message);
+int Fail(const Problems& problems) {
+  cli::ReportProblems(problems, stderr);
   return cli::kProblems;
 }
 
-// Runs `steps` on a generator state over a screen nobody sees, turning every way a step can end
-// the program into a failure with a message.
-template <typename Steps>
-int RunHeadless(Steps steps) {
-  VirtualPlatform machine;
-  GeneratorState g(machine);
-  try {
-    return steps(g);
-  } catch (const files::FileError& error) {
-    return Fail(error.Name().empty() ? error.what() : error.Name() + ": " + error.what());
-  } catch (const ProgramEnd&) {
-    return Fail(cli::ScreenMessage(machine.Screen()));
-  } catch (const ScriptExhausted&) {
-    return Fail(cli::ScreenMessage(machine.Screen()));
-  }
+Problem Missing(const std::string& name) {
+  Problem problem;
+  problem.file = name;
+  problem.kind = ProblemKind::kFileMissing;
+  return problem;
 }
 
 bool ExactlyOne(const cli::Arguments& arguments, std::string_view usage, int& status) {
@@ -52,50 +41,80 @@ bool ExactlyOne(const cli::Arguments& arguments, std::string_view usage, int& st
 }  // namespace
 
 int CheckCommand(const std::string& document) {
-  const std::vector<Problem> problems = CheckDocument(document);
+  const Problems problems = CheckDocument(document);
   for (const Problem& problem : problems) cli::Report(FormatProblem(problem));
   return problems.empty() ? cli::kSuccess : cli::kProblems;
 }
 
+// As D then Y in the editor: the document is read as the editor opens it (the same refusals and
+// warnings), and the encoded text file is written by the editor's own step.
 int EncodeCommand(const std::string& document) {
-  return RunHeadless([&](GeneratorState& g) {
-    g.DocumentName = document;
-    if (LoadControlFile(g) != Entry::kLoadText)
-      return Fail(cli::ScreenMessage(g.platform.Screen()));
-    g.after_save = Entry::kEndProgram;
-    SaveEncoded(g);
-    return cli::kSuccess;
-  });
+  const std::string control_name = ControlFileOf(document);
+  if (!files::Exists(control_name)) return Fail({Missing(control_name)});
+  const ControlStep control = ReadControlStep(control_name);
+  if (!control.Usable()) return Fail(control.problems);
+  const ControlFile& doc = control.reading.control;
+  const FoundFile found = LocateDocumentFile(doc.text_file_name, DocumentFolder(control_name));
+  if (!found.found) {
+    Problem missing;
+    missing.file = control_name;
+    missing.line = 1;
+    missing.kind = ProblemKind::kTextMissing;
+    missing.text = doc.text_file_name;
+    return Fail({missing});
+  }
+  const std::string text_path = found.Path();
+  Problems problems;
+  TextReading reading;
+  try {
+    files::InputFile file(text_path);
+    LineIndex index;
+    LineWindow window(1, false);
+    reading = ReadDocumentText(file, {control_name, files::Resolve(text_path)}, doc.line_count,
+                               doc.links, index, window);
+  } catch (const files::FileError& error) {
+    return Fail({FileProblem(error, text_path)});
+  }
+  if (reading.refusal) return Fail({*reading.refusal});
+  // The editor warns and goes on; so does the command, and says so in its status.
+  if (reading.stale) problems.push_back(*reading.stale);
+  const StepResult written = WriteEncodedText(text_path, names::EncodedAtSave(control_name),
+                                              doc.links, doc.line_count, reading.encoding);
+  problems.insert(problems.end(), written.problems.begin(), written.problems.end());
+  return problems.empty() ? cli::kSuccess : Fail(problems);
 }
 
+// As choice 3 of the menu, but a conversion that would replace work the encoded text file lacks
+// is refused unless `force` says otherwise.
 int DecodeCommand(const std::string& encoded, bool force) {
-  return RunHeadless([&](GeneratorState& g) {
-    g.EncodedFileName = encoded;
-    Entry entry = ConvertEncoded(g);
-    // The conversion replaces the text file: work in it newer than the encoded file would be lost.
-    if (!force && WrittenBefore(g.EncodedFileName, TextFilePath(g))) {
-      return Fail("text file " + g.TextFileName + " is newer than " + g.EncodedFileName +
-                  "; --force converts all the same");
+  const DecodePlan plan = PlanDecode(encoded);
+  if (!plan.problems.empty()) return Fail(plan.problems);
+  ConversionResult result;
+  try {
+    result = ConvertEncodedText(ConversionFilesOf(plan), [force] { return force; });
+  } catch (const files::FileError& error) {
+    return Fail({FileProblem(error)});
+  }
+  const std::string encoded_name = files::Resolve(plan.encoded);
+  switch (result.outcome) {
+    case ConversionResult::Outcome::kDamaged:
+      return Fail({DecodingProblem(encoded_name, result.failure, result.failed_line,
+                                   result.failed_columns)});
+    case ConversionResult::Outcome::kDeclined: {
+      Problem newer;
+      newer.file = encoded_name;
+      newer.kind = ProblemKind::kNewerWork;
+      newer.text = files::Resolve(plan.text_path) + " or " + files::Resolve(plan.control);
+      return Fail({newer});
     }
-    g.convert_newer_text = [] { return true; };  // asked above
-    for (;;) {
-      switch (entry) {
-        case Entry::kRunConversion:
-          entry = RunConversion(g);
-          break;
-        case Entry::kSave:
-          entry = Save(g);
-          break;
-        case Entry::kFinishConversion:
-          entry = FinishConversion(g);
-          break;
-        case Entry::kLoadText:
-          return cli::kSuccess;
-        default:
-          return Fail(cli::ScreenMessage(g.platform.Screen()));
-      }
-    }
-  });
+    case ConversionResult::Outcome::kInStep:
+      return cli::kSuccess;
+    case ConversionResult::Outcome::kConverted:
+      break;
+  }
+  const StepResult saved =
+      SaveControlFile(plan.control, {plan.text_name, result.line_count, result.links});
+  return saved.done ? cli::kSuccess : Fail(saved.problems);
 }
 
 int HtmlCommand(const std::string& document, const std::string& directory) {
@@ -104,7 +123,7 @@ int HtmlCommand(const std::string& document, const std::string& directory) {
     for (const std::string& problem : problems) cli::Complain(kProgram, problem);
     return problems.empty() ? cli::kSuccess : cli::kProblems;
   } catch (const files::FileError& error) {
-    return Fail(error.Name().empty() ? error.what() : error.Name() + ": " + error.what());
+    return Fail({FileProblem(error)});
   }
 }
 
@@ -134,7 +153,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string
   if (arguments.Has("--check")) {
     if (names.empty()) return cli::UsageError(kProgram, "missing document name", usage);
     for (const std::string& name : names) status = std::max(status, CheckCommand(name));
-    return status;
+    return cli::FinishOutput(kProgram, status);
   }
   if (arguments.Has("--html")) {
     if (names.empty() || names.size() > 2)

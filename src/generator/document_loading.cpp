@@ -4,6 +4,7 @@
 
 #include "common/names.hpp"
 #include "generator/encoded_conversion.hpp"
+#include "generator/file_steps.hpp"
 #include "generator/new_file_name.hpp"
 #include "generator/steps.hpp"
 #include "platform/files.hpp"
@@ -23,13 +24,6 @@ void EmptyBackStack(GeneratorState& g) {
   console.PrintCentered("You must edit the ETF file so that it conforms to Lexitrail standards.");
   console.PrintCentered("Program aborting to allow correction of file.");
   throw ProgramEnd{1, true};
-}
-
-// The control file named as the author typed the encoded text file: "doc.etf" gives "doc.lxf".
-std::string TypedControlName(const std::string& typed) {
-  if (typed.size() < 3) return typed;
-  const bool lower = typed.back() >= 'a' && typed.back() <= 'z';
-  return typed.substr(0, typed.size() - 3) + (lower ? "lxf" : "LXF");
 }
 
 std::string Where(const GeneratorState& g, std::int32_t line) {
@@ -104,11 +98,10 @@ Entry LoadControlFile(GeneratorState& g) {
 
 Entry ConvertEncoded(GeneratorState& g) {
   Console& console = g.console;
-  if (g.EncodedFileName.find('.') == std::string::npos) g.EncodedFileName += ".ETF";
-  const std::string typed = g.EncodedFileName;
-  g.DocumentName = names::ControlForTypedEncoded(typed);
-  g.DocumentName = KeepTypedTwin(TypedControlName(typed), g.DocumentName);
-  g.DocumentFolder = DocumentFolder(g.DocumentName);
+  const DecodePlan plan = PlanDecode(g.EncodedFileName);
+  g.EncodedFileName = plan.typed;
+  g.DocumentName = plan.control;
+  g.DocumentFolder = plan.folder;
   console.Locate(10, 1);
   if (!files::Exists(g.DocumentName)) {
     g.platform.Bell();
@@ -117,14 +110,10 @@ Entry ConvertEncoded(GeneratorState& g) {
     throw ProgramEnd{1, true};
   }
   console.PrintCentered("Loading data. Please wait.");
-  std::string name = ReadControlFile(files::ReadWholeFile(g.DocumentName), g.DocumentName,
-                                     ControlTolerance::kReader)
-                         .control.text_file_name;
-  g.TextFileName = name.substr(0, name.find(','));
-  g.EncodedFileName =
-      KeepTypedTwin(typed, LocateInDocument(g, names::EncodedForConversion(g.TextFileName)).Path());
-  const FoundFile text = LocateInDocument(g, g.TextFileName);  // the backup goes beside it
-  g.conversion_backup = NewFileName(text.directory + names::ReformatBackup(text.name));
+  if (!plan.problems.empty()) throw AsFileError(plan.problems.front());
+  g.TextFileName = plan.text_name;
+  g.EncodedFileName = plan.encoded;
+  g.conversion = ConversionFilesOf(plan);
   g.links.clear();
   g.PendingLink.reset();
   EmptyBackStack(g);
@@ -135,11 +124,8 @@ Entry ConvertEncoded(GeneratorState& g) {
 // kept as its backup.
 Entry RunConversion(GeneratorState& g) {
   g.FileErrorContext = context::kConvert;
-  const ConfirmNewerText ask = g.convert_newer_text
-                                   ? g.convert_newer_text
-                                   : ConfirmNewerText([&g] { return AskConvertNewerText(g); });
   const ConversionResult result =
-      ConvertEncodedText({g.EncodedFileName, TextFilePath(g), g.conversion_backup}, ask);
+      ConvertEncodedText(g.conversion, [&g] { return AskConvertNewerText(g); });
   g.FileErrorContext = context::kNone;
   switch (result.outcome) {
     case ConversionResult::Outcome::kDamaged:
@@ -148,6 +134,11 @@ Entry RunConversion(GeneratorState& g) {
       // The document that was open has lost its links to the conversion: the menu comes back.
       g.document_loaded = false;
       return Entry::kSelectInput;
+    case ConversionResult::Outcome::kInStep:
+      // The text and the control file are what the encoded file holds: nothing to save.
+      g.LineCount = result.line_count;
+      g.links = g.conversion.links;
+      return Entry::kFinishConversion;
     case ConversionResult::Outcome::kConverted:
       break;
   }
@@ -160,7 +151,7 @@ Entry RunConversion(GeneratorState& g) {
 
 Entry FinishConversion(GeneratorState& g) {
   g.window.SetRange(1, g.LineCount);
-  g.conversion_backup.clear();
+  g.conversion = {};
   return Entry::kLoadText;
 }
 

@@ -1,6 +1,7 @@
 #include "generator/encoded_conversion.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -25,12 +26,17 @@ void ReadEncodedLines(const std::string& name, Each each) {
   }
 }
 
-// True when the text file was modified after the encoded text file: an edit of the text that the
-// conversion would throw away.
-bool TextIsNewer(const ConversionFiles& names) {
-  const auto text = files::ModifiedTime(names.text);
+// True when the text file or the control file was changed after the encoded text file: the
+// difference between them is then work that the conversion would throw away, not an edit of the
+// encoded file.
+bool HoldsNewerWork(const ConversionFiles& names) {
   const auto encoded = files::ModifiedTime(names.encoded);
-  return text && encoded && *text > *encoded;
+  if (!encoded) return false;
+  for (const std::string* name : {&names.text, &names.control}) {
+    const auto time = files::ModifiedTime(*name);
+    if (time && *time > *encoded) return true;
+  }
+  return false;
 }
 
 std::int32_t FailedColumns(const EncodedTextDecoder& decoder) {
@@ -133,12 +139,15 @@ ConversionResult ConvertEncodedText(const ConversionFiles& names,
                      [&](std::string_view line) { return decoder.DecodeLine(line, decoded); });
     return Damaged(decoder);
   }
-  if (TextIsNewer(names) && !(convert_newer_text && convert_newer_text())) {
-    ConversionResult declined;
-    declined.outcome = ConversionResult::Outcome::kDeclined;
-    return declined;
-  }
   files::OutputFile text(names.text);
+  // The old text, read beside the new one: a conversion that changes nothing writes nothing.
+  std::optional<files::InputFile> old_file;
+  if (files::Exists(names.text)) old_file.emplace(names.text);
+  std::optional<BlockLineReader> old_lines;
+  if (old_file) old_lines.emplace(*old_file, false);
+  bool same_text = old_file.has_value();
+  std::int64_t bytes_written = 0;
+  std::string_view old_line;
   std::int32_t lines_written = 0;
   bool damaged = false;
   ReadEncodedLines(names.encoded, [&](std::string_view line) {
@@ -148,18 +157,32 @@ ConversionResult ConvertEncodedText(const ConversionFiles& names,
     }
     text.Write(decoded);
     text.Write("\r\n");
+    bytes_written += static_cast<std::int64_t>(decoded.size()) + 2;
     ++lines_written;
+    if (same_text) same_text = old_lines->Next(old_line) && old_line == decoded;
     return true;
   });
   if (damaged) {
     text.Abandon();
     return Damaged(decoder);
   }
-  text.KeepReplacedAs(names.backup);
-  text.Commit();
   ConversionResult result;
   result.links = decoder.Links();
   result.line_count = lines_written;
+  if (same_text && old_file->Size() == bytes_written && names.line_count == lines_written &&
+      Sorted(result.links) == Sorted(names.links)) {
+    text.Abandon();
+    result.outcome = ConversionResult::Outcome::kInStep;
+    return result;
+  }
+  if (HoldsNewerWork(names) && !(convert_newer_text && convert_newer_text())) {
+    text.Abandon();
+    ConversionResult declined;
+    declined.outcome = ConversionResult::Outcome::kDeclined;
+    return declined;
+  }
+  text.KeepReplacedAs(names.backup);
+  text.Commit();
   return result;
 }
 

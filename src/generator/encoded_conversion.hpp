@@ -15,15 +15,19 @@
 namespace lexi::gen {
 
 struct ConversionFiles {
-  std::string encoded;  // read
-  std::string text;     // replaced
-  std::string backup;   // the replaced text is kept here
+  std::string encoded;          // read
+  std::string text;             // replaced
+  std::string backup;           // the replaced text is kept here
+  std::string control;          // the control file the conversion's table will replace
+  std::int32_t line_count = 0;  // what it says now
+  LinkTable links;
 };
 
 struct ConversionResult {
   enum class Outcome {
     kConverted,
-    kDeclined,  // the text file was newer and the caller said not to overwrite it
+    kInStep,    // the file decodes to the text and the links as they are: nothing was written
+    kDeclined,  // the text or control file holds work the file lacks, and the caller kept it
     kDamaged,   // the encoded text cannot be converted; `failure` says why
   } outcome = Outcome::kConverted;
   DecodedText::Failure failure = DecodedText::Failure::kNone;
@@ -56,10 +60,13 @@ EncodedStanding CompareEncodedText(const std::string& encoded, const std::string
 Problem DecodingProblem(const std::string& encoded, DecodedText::Failure failure, std::int32_t line,
                         std::int32_t columns);
 
-// Asked when the text file was changed after the encoded text file: true to convert anyway.
+// Asked when the conversion would replace work that the encoded text file lacks: the text or
+// the links differ from what it decodes to, and the text file or the control file was changed
+// after it. True to convert anyway.
 using ConfirmNewerText = std::function<bool()>;
 
-// Converts files.encoded into files.text and the link table. Failures of the file steps throw
+// Converts files.encoded into files.text and the link table. When the file decodes to the text and
+// the links as they stand, nothing is written (kInStep). Failures of the file steps throw
 // files::FileError with nothing changed.
 ConversionResult ConvertEncodedText(const ConversionFiles& files,
                                     const ConfirmNewerText& convert_newer_text);

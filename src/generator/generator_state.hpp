@@ -17,6 +17,7 @@
 #include "common/line_source.hpp"
 #include "common/page/page_session.hpp"
 #include "common/search_prompt.hpp"
+#include "generator/encoded_conversion.hpp"
 #include "platform/platform.hpp"
 
 namespace lexi::gen {
@@ -138,10 +139,7 @@ struct GeneratorState final : PageProgram {
   bool text_indexed = false;
   std::string indexed_text;
   std::optional<std::int64_t> indexed_text_time;
-  std::string conversion_backup;  // the text file's backup while a conversion runs
-  // Answers "convert over a newer text file?" without the screen (a command-line caller); the
-  // question is asked on the screen when it is empty.
-  std::function<bool()> convert_newer_text;
+  ConversionFiles conversion;  // the files of the conversion under way
 
   std::int32_t LinkCount() const { return static_cast<std::int32_t>(links.size()); }
 

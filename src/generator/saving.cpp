@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/names.hpp"
-#include "generator/new_file_name.hpp"
+#include "generator/file_steps.hpp"
 #include "generator/steps.hpp"
 #include "platform/files.hpp"
 
@@ -18,7 +18,8 @@ Entry Save(GeneratorState& g) {
   control.line_count = g.LineCount;
   control.links = g.links;  // a link still waiting for its destination is not saved
   g.FileErrorContext = context::kSave;
-  files::WriteWholeFile(NewFileName(g.DocumentName), FormatControlFile(control));
+  const StepResult saved = SaveControlFile(g.DocumentName, control);
+  if (!saved.done) return ErrorRecovery(g, AsFileError(saved.problems.front()), Entry::kSave);
   g.FileErrorContext = context::kNone;
   g.DocumentChanged = false;
   console.ShowBottomLine("");
@@ -33,50 +34,19 @@ Entry Save(GeneratorState& g) {
   return Entry::kSaveEncoded;
 }
 
-namespace {
-constexpr char kMarkStarts[] = {kStartMark, kDestinationMark, '\0'};
-}  // namespace
-
 Entry SaveEncoded(GeneratorState& g) {
   g.EncodedFileName = names::EncodedAtSave(g.DocumentName);
   g.FileErrorContext = context::kSave;
-  files::InputFile text(TextFilePath(g));
-  files::OutputFile encoded(NewFileName(g.EncodedFileName));
-  encoded.LimitModeTo(TextFilePath(g));  // it holds the whole text
-  BlockLineReader reader(text, false);
-  const LineEncoder encoder(g.links, g.encoding);
-  std::string_view line;
-  std::string written;
-  constexpr std::size_t kWriteAt = std::size_t{1} << 20;
-  std::int32_t touched = encoder.NextTouchedLine(0);  // the next line with marks
-  for (std::int32_t k = 1; k <= g.LineCount; ++k) {
-    if (!reader.Next(line)) {
-      // The text is shorter than the document says: an encoded file of it could not be converted
-      // back to the same document, so the old one stays.
-      encoded.Abandon();
-      g.FileErrorContext = context::kNone;
-      g.console.WaitForSpace("Text file too short: encoded file not saved. ");
-      return g.after_save;
-    }
-    // A line no link touches is its own encoding, unless it is UTF-8 and holds the first byte of
-    // a mark, whose two code bytes the encoding writes as characters.
-    const bool as_it_stands =
-        k != touched && (g.encoding == TextEncoding::kCp437 ||
-                         line.find_first_of(kMarkStarts) == std::string_view::npos);
-    if (as_it_stands) {
-      written.append(line);
-    } else {
-      written.append(encoder.Encode(line, k));
-      if (k == touched) touched = encoder.NextTouchedLine(k);
-    }
-    written.append("\r\n");
-    if (written.size() >= kWriteAt) {
-      encoded.Write(written);
-      written.clear();
-    }
+  const StepResult written =
+      WriteEncodedText(TextFilePath(g), g.EncodedFileName, g.links, g.LineCount, g.encoding);
+  if (!written.done) {
+    const Problem& problem = written.problems.front();
+    if (problem.kind == ProblemKind::kFileFailed)
+      return ErrorRecovery(g, AsFileError(problem), Entry::kSaveEncoded);
+    g.FileErrorContext = context::kNone;
+    g.console.WaitForSpace("Text file too short: encoded file not saved. ");
+    return g.after_save;
   }
-  encoded.Write(written);
-  encoded.Commit();
   g.FileErrorContext = context::kNone;
   return g.after_save;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/text_encoding.hpp"
+#include "generator/file_steps.hpp"
 #include "generator/steps.hpp"
 #include "platform/files.hpp"
 #include "platform/unicode_text.hpp"
@@ -21,30 +22,14 @@ namespace {
   throw ProgramEnd{1, true};
 }
 
-// The first line that breaks the loading rules, as each encoding counts columns: the encoding is
-// known only once the whole text is read.
-struct LineFault {
-  std::int32_t number = 0;
-  std::string text;
-  bool has_tab = false;
-  void Note(std::string_view line, std::int32_t n, bool tab) {
-    if (number != 0) return;
-    number = n;
-    text.assign(line);
-    has_tab = tab;
-  }
-};
-
-void RefuseLine(GeneratorState& g, const LineFault& fault) {
+void RefuseLine(GeneratorState& g, const TextReading& reading) {
   Console& console = g.console;
-  const std::string_view line = fault.text;
-  const std::int32_t number = fault.number;
-  const bool has_tab = fault.has_tab;
+  const std::int64_t number = reading.refusal->line;
   console.ClearScreen();
   console.Locate(10, 1);
-  if (has_tab) {
+  if (reading.refusal->kind == ProblemKind::kTab) {
     console.PrintCentered("The line");
-    console.PrintLine(line);
+    console.PrintLine(reading.refused_line);
     console.PrintCentered("contains tab characters.");
     console.PrintCentered("It is line " + std::to_string(number) + ".");
   } else {
@@ -54,29 +39,16 @@ void RefuseLine(GeneratorState& g, const LineFault& fault) {
   RefuseText(console);
 }
 
-// The longest link word that ends on each line, to find links that an edit of the text left
-// hanging past their line's end.
-std::unordered_map<std::int32_t, std::int32_t> LastColumnByLine(const LinkTable& links) {
-  std::unordered_map<std::int32_t, std::int32_t> last;
-  for (const Link& link : links) {
-    std::int32_t& column = last[link.line];
-    column = std::max<std::int32_t>(column, link.last_col);
-  }
-  return last;
-}
-
 // The text was edited since the control file was saved: the links may no longer stand on their
 // words. Said before the page, so that the author does not save a misplaced table unawares.
-void WarnIfStale(GeneratorState& g, std::int32_t lines_in_file, std::int32_t hanging_line) {
-  std::string warning;
-  if (lines_in_file != g.LineCount) {
-    warning = "The text file has " + std::to_string(lines_in_file) +
-              " lines; the control file says " + std::to_string(g.LineCount) + ".";
-  } else if (hanging_line != 0) {
-    warning = "A link ends past the end of line " + std::to_string(hanging_line) + ".";
-  } else {
-    return;
-  }
+void WarnIfStale(GeneratorState& g, const TextReading& reading) {
+  if (!reading.stale) return;
+  const Problem& stale = *reading.stale;
+  const std::string warning =
+      stale.kind == ProblemKind::kLineCountDiffers
+          ? "The text file has " + std::to_string(stale.value) + " lines; the control file says " +
+                std::to_string(stale.other) + "."
+          : "A link ends past the end of line " + std::to_string(stale.line) + ".";
   g.platform.Bell();
   g.console.Locate(12, 1);
   g.console.PrintCentered(warning + " Links may be out of place.");
@@ -125,56 +97,12 @@ Entry LoadText(GeneratorState& g) {
   console.Locate(10, 1);
   console.PrintCentered("Loading data. Please wait.");
   if (ExaminationIndexedText(g, path)) return TextLoaded(g);
-  const std::int32_t line_count = std::max(0, g.LineCount);
-  g.window.EmptySlots();
-  g.window.SetRange(1, std::min(line_count, kWindowLines));
-  g.index.Clear();
-  g.window.SetEncoding(TextEncoding::kCp437);
-  ReadingPlan plan;
-  plan.survey_encoding = true;
-  BlockLineReader reader(file, false, plan);
-  const auto last_columns = LastColumnByLine(g.links);
-  // Each rule is checked as both encodings count: bytes, and the cells of a UTF-8 text.
-  std::int32_t hanging_line = 0;
-  std::int32_t hanging_line_utf8 = 0;
-  LineFault fault;
-  LineFault fault_utf8;
-  std::string_view line;
-  std::int32_t lines_in_file = 0;
-  for (; lines_in_file < line_count && reader.Next(line); ++lines_in_file) {
-    const std::int32_t n = lines_in_file + 1;
-    const bool has_tab = line.find('\t') != std::string_view::npos;
-    if (has_tab || line.size() > static_cast<std::size_t>(kMaxLineLength)) {
-      fault.Note(line, n, has_tab);
-      if (has_tab || Utf8Columns(WithoutByteOrderMark(line)) > kMaxLineLength)
-        fault_utf8.Note(line, n, has_tab);
-      // A line that breaks the rules however the text is read is refused at once.
-      if (fault_utf8.number != 0 && fault_utf8.number == fault.number) RefuseLine(g, fault);
-    }
-    if (n <= kWindowLines) g.window.Store(n, line);
-    g.index.Add(reader.LineStart());
-    const auto last = last_columns.find(n);
-    if (last != last_columns.end()) {
-      if (hanging_line == 0 && last->second > static_cast<std::int32_t>(line.size()))
-        hanging_line = n;
-      if (hanging_line_utf8 == 0 && last->second > Utf8Columns(WithoutByteOrderMark(line)))
-        hanging_line_utf8 = n;
-    }
-  }
-  while (reader.Next(line)) ++lines_in_file;  // lines past LineCount
-  g.encoding = reader.Survey().Encoding();
-  if (g.encoding == TextEncoding::kUtf8) {
-    if (fault_utf8.number != 0) RefuseLine(g, fault_utf8);
-    hanging_line = hanging_line_utf8;
-    g.window.SetEncoding(g.encoding);
-    if (line_count >= 1) {
-      const std::string first(g.window.Line(1));
-      g.window.Store(1, first);  // without its byte-order mark
-    }
-  } else if (fault.number != 0) {
-    RefuseLine(g, fault);
-  }
-  WarnIfStale(g, lines_in_file, hanging_line);
+  const TextReading reading =
+      ReadDocumentText(file, {files::Resolve(g.DocumentName), files::Resolve(path)}, g.LineCount,
+                       g.links, g.index, g.window);
+  g.encoding = reading.encoding;
+  if (reading.refusal) RefuseLine(g, reading);
+  WarnIfStale(g, reading);
   return TextLoaded(g);
 }
 

@@ -33,23 +33,6 @@ void ListControlFiles(Console& console, const std::vector<std::string>& found) {
   throw ProgramEnd{1, true};
 }
 
-// Reads the control file into the document; false when it cannot be read.
-bool ReadControl(ReaderState& state, ControlFileReading& reading) {
-  std::string bytes;
-  const std::string name = files::Resolve(state.doc.DocumentName);
-  try {
-    bytes = files::ReadWholeFile(name);
-  } catch (const files::FileError&) {
-    return false;
-  }
-  reading = ReadControlFile(bytes, name, ControlTolerance::kReader);
-  ControlFile& control = reading.control;
-  state.doc.TextFileName = std::move(control.text_file_name);
-  state.doc.LineCount = std::max<std::int32_t>(0, control.line_count);
-  state.doc.Links = std::move(control.links);
-  return true;
-}
-
 }  // namespace
 
 std::string FirstTypedField(std::string_view typed) {
@@ -92,6 +75,55 @@ Entry SelectDocument(ReaderState& state) {
   }
 }
 
+StepResult ReadDocument(Document& doc) {
+  StepResult result;
+  const std::string control_name = files::Resolve(doc.DocumentName);
+  auto fail = [&](Problem problem) {
+    result.problems.push_back(std::move(problem));
+    return result;
+  };
+  std::string bytes;
+  try {
+    bytes = files::ReadWholeFile(control_name);
+  } catch (const files::FileError& error) {
+    return fail(FileProblem(error, control_name));
+  }
+  ControlFileReading reading = ReadControlFile(bytes, control_name, ControlTolerance::kReader);
+  ControlFile& control = reading.control;
+  doc.TextFileName = std::move(control.text_file_name);
+  doc.LineCount = std::max<std::int32_t>(0, control.line_count);
+  doc.Links = std::move(control.links);
+  Problem problem;
+  problem.file = control_name;
+  problem.line = 1;
+  problem.column = 1;
+  if (doc.TextFileName.empty()) {
+    problem.kind = ProblemKind::kNoTextName;
+    return fail(problem);
+  }
+  doc.DocumentFolder = DocumentFolder(doc.DocumentName);
+  doc.TextFilePath = LocateDocumentFile(doc.TextFileName, doc.DocumentFolder).Path();
+  if (!files::Exists(doc.TextFilePath)) {
+    problem.kind = ProblemKind::kTextMissing;
+    problem.text = doc.TextFileName;
+    return fail(problem);
+  }
+  try {
+    ReadTextFile(doc);
+  } catch (const files::FileError& error) {
+    return fail(FileProblem(error, doc.TextFilePath));
+  }
+  if (reading.truncated) {
+    problem.kind = ProblemKind::kTooManyLinks;
+    problem.line = 0;
+    problem.column = 0;
+    problem.value = reading.announced_links;
+    result.problems.push_back(problem);
+  }
+  result.done = true;
+  return result;
+}
+
 Entry LoadDocument(ReaderState& state) {
   Console& console = state.console;
   Document& doc = state.doc;
@@ -110,26 +142,23 @@ Entry LoadDocument(ReaderState& state) {
   console.ClearScreen();
   console.Locate(10, 1);
   console.PrintCentered("Loading data. Please wait.");
-  ControlFileReading report;
-  if (!ReadControl(state, report)) {
-    EndWithMessage(state, "File " + doc.DocumentName + " cannot be read. Program aborting.");
+  const StepResult read = ReadDocument(doc);
+  if (!read.done) {
+    const Problem& problem = read.problems.front();
+    switch (problem.kind) {
+      case ProblemKind::kNoTextName:
+        EndWithMessage(state, "File " + problem.file + " names no text file. Program aborting.");
+      case ProblemKind::kTextMissing:
+        EndWithMessage(state, "File " + doc.TextFileName + " missing. Program aborting.");
+      default:
+        EndWithMessage(
+            state, "File " +
+                       (problem.file == doc.TextFilePath ? doc.TextFileName : doc.DocumentName) +
+                       " cannot be read. Program aborting.");
+    }
   }
-  if (doc.TextFileName.empty()) {
-    EndWithMessage(state, "File " + files::Resolve(doc.DocumentName) +
-                              " names no text file. Program aborting.");
-  }
-  doc.DocumentFolder = DocumentFolder(doc.DocumentName);
-  doc.TextFilePath = LocateDocumentFile(doc.TextFileName, doc.DocumentFolder).Path();
-  if (!files::Exists(doc.TextFilePath)) {
-    EndWithMessage(state, "File " + doc.TextFileName + " missing. Program aborting.");
-  }
-  try {
-    ReadTextFile(doc);
-  } catch (const files::FileError&) {
-    EndWithMessage(state, "File " + doc.TextFileName + " cannot be read. Program aborting.");
-  }
-  if (report.truncated) {
-    console.WaitForSpace("Only 2000 of " + std::to_string(report.announced_links) +
+  if (!read.problems.empty()) {
+    console.WaitForSpace("Only 2000 of " + std::to_string(read.problems.front().value) +
                          " links are used. ");
   }
   return Entry::kShowFirstPage;

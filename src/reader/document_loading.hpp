@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/problem.hpp"
 #include "reader/reader_state.hpp"
 
 namespace lexi::reader {
@@ -16,6 +17,12 @@ Entry SelectDocument(ReaderState& state);
 // Opens state.RequestedName's control file and its text file. Continues at ShowFirstPage, or at
 // SelectDocument when the control file does not exist; a missing text file ends the program.
 Entry LoadDocument(ReaderState& state);
+
+// Reads the document whose control file is doc.DocumentName: the control file the reader's
+// tolerant way, then the text file it names (ReadTextFile). Not done when the control file cannot
+// be read, names no text file, or names one that is missing or cannot be read; a link count past
+// the table's 2000 is said (kTooManyLinks) and the first 2000 are used.
+StepResult ReadDocument(Document& doc);
 
 // The name in a typed answer: leading blanks dropped, up to the first comma, or between double
 // quotes when it starts with one.

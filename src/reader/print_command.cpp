@@ -1,13 +1,14 @@
-// The printout goes through the reader's own loading and Print command, on a screen nobody sees
-// and with the space bar already pressed, so that it holds exactly the bytes the printer gets.
+// The printout goes through the reader's own loading and printing steps, with the standard output
+// as the printer, so that it holds exactly the bytes the printer gets.
 #include "reader/print_command.hpp"
 
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <memory>
 
 #include "common/cli_arguments.hpp"
-#include "platform/virtual_platform.hpp"
+#include "common/document_lookup.hpp"
 #include "reader/document_loading.hpp"
 #include "reader/printing.hpp"
 
@@ -17,63 +18,59 @@ namespace {
 
 constexpr std::string_view kProgram = "lxread";
 
+// A printer that is a stream: a write that fails says why.
 class StreamPrinter : public PrinterSink {
  public:
-  explicit StreamPrinter(std::ostream& out) : out_(out) {}
+  StreamPrinter(std::FILE* out, std::string name) : out_(out), name_(std::move(name)) {}
   void Write(std::string_view bytes) override {
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) Fail();
   }
   void Close() override {
-    out_.flush();
-    if (!out_) throw PlatformError("The printout could not be written.");
+    if (std::fflush(out_) != 0 || std::ferror(out_) != 0) Fail();
   }
 
  private:
-  std::ostream& out_;
-};
-
-// A machine whose printer is the stream; every wait for a key finds the keys given to it, then
-// ends the command.
-class PrintingMachine : public VirtualPlatform {
- public:
-  explicit PrintingMachine(std::ostream& out) : out_(out) {}
-  std::unique_ptr<PrinterSink> OpenPrinter() override {
-    return std::make_unique<StreamPrinter>(out_);
+  [[noreturn]] void Fail() const {
+    const int error = errno;
+    throw PlatformError(name_ + ": cannot write the printout: " + std::strerror(error));
   }
 
- private:
-  std::ostream& out_;
+  std::FILE* out_;
+  std::string name_;
 };
 
-int Fail(const std::string& message) {
-  cli::Complain(kProgram, message);
-  return cli::kProblems;
+Problem Whole(const std::string& file, ProblemKind kind) {
+  Problem problem;
+  problem.file = file;
+  problem.kind = kind;
+  return problem;
 }
 
 }  // namespace
 
-int PrintCommand(const std::string& document, std::ostream& out) {
-  PrintingMachine machine(out);
-  auto state = std::make_unique<ReaderState>(machine);
-  try {
-    state->RequestedName = document;
-    machine.Type(" ");  // the go-ahead of the Print command
-    if (LoadDocument(*state) != Entry::kShowFirstPage) {
-      return Fail("control file " + state->doc.DocumentName + " not found");
-    }
-    // A bottom-line message of the loading (such as links beyond the table) took the space bar.
-    if (machine.ScriptDone()) {
-      cli::Complain(kProgram, cli::ScreenMessage(machine.Screen()));
-      machine.Type(" ");
-    }
-    // A failing printout ends in a wait on the bottom line, which ends the command.
-    PrintDocument(*state);
-    return cli::kSuccess;
-  } catch (const ProgramEnd&) {
-    return Fail(cli::ScreenMessage(machine.Screen()));
-  } catch (const ScriptExhausted&) {
-    return Fail(cli::ScreenMessage(machine.Screen()));
+int PrintCommand(const std::string& document, std::FILE* out, const std::string& out_name) {
+  auto doc = std::make_unique<Document>();
+  doc->DocumentName = ControlFileOf(document);
+  if (!files::Exists(doc->DocumentName)) {
+    return cli::ReportProblems({Whole(doc->DocumentName, ProblemKind::kFileMissing)}, stderr);
   }
+  const StepResult read = ReadDocument(*doc);
+  // A link count past the table is said, and the printout made all the same.
+  cli::ReportProblems(read.problems, stderr);
+  if (!read.done) return cli::kProblems;
+  const PrintResult printed = PrintText(
+      *doc, [&] { return std::make_unique<StreamPrinter>(out, out_name); }, nullptr);
+  switch (printed.outcome) {
+    case PrintResult::Outcome::kFailed:
+      cli::Complain(kProgram, printed.reason);
+      return cli::kProblems;
+    case PrintResult::Outcome::kTextChanged:
+      return cli::ReportProblems({Whole(doc->TextFilePath, ProblemKind::kTextChanged)}, stderr);
+    case PrintResult::Outcome::kPrinted:
+    case PrintResult::Outcome::kStopped:
+      break;
+  }
+  return cli::kSuccess;
 }
 
 std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string_view usage,
@@ -94,8 +91,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string
         kProgram, arguments.operands.empty() ? "missing document name" : "too many document names",
         usage);
   }
-  std::ios::sync_with_stdio(false);
-  return PrintCommand(arguments.operands[0], std::cout);
+  return PrintCommand(arguments.operands[0], stdout, "standard output");
 }
 
 }  // namespace lexi::reader

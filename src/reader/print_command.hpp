@@ -2,8 +2,8 @@
 // output, byte for byte, without a terminal.
 #pragma once
 
+#include <cstdio>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -14,8 +14,8 @@ namespace lexi::reader {
 std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string_view usage,
                                   std::string& document);
 
-// Loads the document as the reader does and prints it to `out` as the P command prints it.
-// Returns the exit status; failures are told on the error output.
-int PrintCommand(const std::string& document, std::ostream& out);
+// Loads the document as the reader does and prints it to `out` (called `out_name` in messages) as
+// the P command prints it. Returns the exit status; failures are told on the error output.
+int PrintCommand(const std::string& document, std::FILE* out, const std::string& out_name);
 
 }  // namespace lexi::reader

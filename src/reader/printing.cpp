@@ -42,9 +42,9 @@ class Printout {
 };
 
 // Pages are numbered unless the lines in memory hold a form feed of their own.
-bool Paginate(const ReaderState& state) {
-  const LineWindow& window = state.doc.Window;
-  const std::int32_t held = std::min(state.doc.LineCount, kWindowLines);
+bool Paginate(const Document& doc) {
+  const LineWindow& window = doc.Window;
+  const std::int32_t held = std::min(doc.LineCount, kWindowLines);
   for (std::int32_t k = 0; k < held; ++k) {
     const std::int32_t line = window.FirstLine() + k;
     if (window.Holds(line) && window.Line(line).find('\f') != std::string_view::npos) return false;
@@ -61,24 +61,20 @@ bool ReadyToPrint(ReaderState& state) {
   }
 }
 
-bool EscPressed(ReaderState& state) {
-  const auto key = state.platform.PollKey();
-  return key && key->IsChar(keycode::kEsc);
-}
-
-// Feeds the lines of the document to `print_line` in order; false when Esc stopped it.
+// Feeds the lines of the document to `print_line` in order; false when `stop` stopped it.
 template <typename LineSource>
-bool PrintLines(ReaderState& state, Printout& out, bool paginate, LineSource next_line) {
+bool PrintLines(const Document& doc, Printout& out, bool paginate,
+                const std::function<bool()>& stop, LineSource next_line) {
   std::int32_t page = 1;
-  for (std::int32_t i = 1; i <= state.doc.LineCount; ++i) {
+  for (std::int32_t i = 1; i <= doc.LineCount; ++i) {
     out.Line(next_line(i));
     if (i % kLinesPerPage == 0 && paginate) {
       out.PageFoot(page++);
       out.EmptyLines(2);
     }
-    if (EscPressed(state)) return false;
+    if (stop && stop()) return false;
   }
-  const std::int32_t rest = state.doc.LineCount % kLinesPerPage;
+  const std::int32_t rest = doc.LineCount % kLinesPerPage;
   if (rest != 0) {
     out.EmptyLines(kLinesPerPage - rest);
     out.PageFoot(page);
@@ -86,21 +82,29 @@ bool PrintLines(ReaderState& state, Printout& out, bool paginate, LineSource nex
   return true;
 }
 
+// The 79-character text of line n as the window holds it; blanks when it does not.
+std::string_view HeldLine(const Document& doc, std::int32_t n) {
+  static const std::string kBlank(LineWindow::kLineWidth, ' ');
+  return doc.Window.Holds(n) ? doc.Window.Line(n) : std::string_view(kBlank);
+}
+
 // Prints the document's lines; false when the text file changed, went or failed on the way, so
-// that the printout lacks lines.
-bool PrintDocumentLines(ReaderState& state, Printout& out, bool paginate,
-                        std::optional<files::InputFile>& file) {
+// that the printout lacks lines. `stopped` says whether `stop` ended it.
+bool PrintDocumentLines(const Document& doc, Printout& out, bool paginate,
+                        std::optional<files::InputFile>& file, const std::function<bool()>& stop,
+                        bool& stopped) {
   out.EmptyLines(2);
   if (!file) {
-    PrintLines(state, out, paginate, [&](std::int32_t i) { return LineText(state, i); });
+    stopped =
+        !PrintLines(doc, out, paginate, stop, [&](std::int32_t i) { return HeldLine(doc, i); });
     return true;
   }
   // A longer document is printed from the file, each line at its full length; lines the file
   // lacks print empty.
   std::unique_ptr<BlockLineReader> reader = std::make_unique<BlockLineReader>(*file, true);
-  const bool utf8 = state.doc.Encoding == TextEncoding::kUtf8;
+  const bool utf8 = doc.Encoding == TextEncoding::kUtf8;
   bool whole = true;
-  PrintLines(state, out, paginate, [&](std::int32_t i) {
+  stopped = !PrintLines(doc, out, paginate, stop, [&](std::int32_t i) {
     std::string_view line;
     try {
       if (reader && !reader->Next(line)) reader.reset();
@@ -111,16 +115,45 @@ bool PrintDocumentLines(ReaderState& state, Printout& out, bool paginate,
     if (!reader) return std::string_view();
     return utf8 && i == 1 ? WithoutByteOrderMark(line) : line;
   });
-  return whole && StillAsLoaded(state.doc, *file);
+  return whole && StillAsLoaded(doc, *file);
 }
 
-void ReportPrinterFailure(ReaderState& state, const PlatformError& error) {
-  std::string message = error.what();
+void ReportPrinterFailure(ReaderState& state, const std::string& reason) {
+  std::string message = reason;
   if (message.size() > kLongestMessage) message.resize(kLongestMessage);
   state.console.WaitForSpace(message + " ");
 }
 
 }  // namespace
+
+PrintResult PrintText(const Document& doc, const PrinterOpener& open_printer,
+                      const std::function<bool()>& stop) {
+  PrintResult result;
+  const bool paginate = Paginate(doc);
+  // A longer document is printed from its text file, which must still be the one loaded.
+  std::optional<files::InputFile> file;
+  if (doc.LineCount > kWindowLines) {
+    file = OpenLoadedText(doc);
+    if (!file) {
+      result.outcome = PrintResult::Outcome::kTextChanged;
+      return result;
+    }
+  }
+  try {
+    const std::unique_ptr<PrinterSink> printer = open_printer();
+    Printout out(*printer);
+    bool stopped = false;
+    const bool whole = PrintDocumentLines(doc, out, paginate, file, stop, stopped);
+    out.Flush();
+    printer->Close();
+    if (stopped) result.outcome = PrintResult::Outcome::kStopped;
+    if (!whole) result.outcome = PrintResult::Outcome::kTextChanged;
+  } catch (const PlatformError& error) {
+    result.outcome = PrintResult::Outcome::kFailed;
+    result.reason = error.what();
+  }
+  return result;
+}
 
 Entry PrintDocument(ReaderState& state) {
   Console& console = state.console;
@@ -128,29 +161,24 @@ Entry PrintDocument(ReaderState& state) {
   console.ClearScreen();
   console.PrintCentered("Set printer at top of page of formfeed paper and turn on.");
   console.PrintCentered("Press space bar when ready, <Esc> to abort.");
-  const bool paginate = Paginate(state);
   if (!ReadyToPrint(state)) return Entry::kShowPage;
-  // A longer document is printed from its text file, which must still be the one loaded.
-  std::optional<files::InputFile> file;
-  if (state.doc.LineCount > kWindowLines) {
-    file = OpenLoadedText(state.doc);
-    if (!file) {
+  const PrintResult result = PrintText(
+      state.doc, [&state] { return state.platform.OpenPrinter(); },
+      [&state] {
+        const auto key = state.platform.PollKey();
+        return key && key->IsChar(keycode::kEsc);
+      });
+  switch (result.outcome) {
+    case PrintResult::Outcome::kFailed:
+      ReportPrinterFailure(state, result.reason);
+      break;
+    case PrintResult::Outcome::kTextChanged:
       ReportTextChanged(state);
-      return Entry::kShowPage;
-    }
+      break;
+    case PrintResult::Outcome::kPrinted:
+    case PrintResult::Outcome::kStopped:
+      break;
   }
-  bool whole = true;
-  try {
-    std::unique_ptr<PrinterSink> printer = state.platform.OpenPrinter();
-    Printout out(*printer);
-    whole = PrintDocumentLines(state, out, paginate, file);
-    out.Flush();
-    printer->Close();
-  } catch (const PlatformError& error) {
-    ReportPrinterFailure(state, error);
-    return Entry::kShowPage;
-  }
-  if (!whole) ReportTextChanged(state);
   return Entry::kShowPage;
 }
 

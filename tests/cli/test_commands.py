@@ -46,6 +46,18 @@ def main():
         expect("--decode: status 0", done.returncode == 0)
         with open(os.path.join(work, "GUIDE.TXT"), "rb") as f:
             expect("--decode: the same text back", f.read() == text)
+        # The workflow of the README: encode, edit, decode, check; then decode again unchanged.
+        with open(os.path.join(work, "GUIDE.ETF"), "r+b") as f:
+            edited = f.read().replace(b"A short tour", b"A brief tour", 1)
+            f.seek(0)
+            f.write(edited)
+        done = run(work, "lxgen", "--decode", "GUIDE.ETF")
+        expect("--decode of an edited file: status 0", done.returncode == 0)
+        done = run(work, "lxgen", "--check", "GUIDE")
+        expect("--check after --decode: clean",
+               done.returncode == 0 and done.stdout == b"" and done.stderr == b"")
+        done = run(work, "lxgen", "--decode", "GUIDE.ETF")
+        expect("a second --decode needs no --force", done.returncode == 0)
 
         done = run(work, "lxgen", "--html", "GUIDE")
         expect("--html: status 0 and index.html",
@@ -64,6 +76,15 @@ def main():
         expect("--check finds problems: status 1", done.returncode == 1)
         expect("--check: FILE:LINE:COLUMN: message",
                problems and all(re.match(r"^[^:]+:\d+:\d+: \S", p) for p in problems))
+
+        # Output that cannot be written (the problems found, the printout) fails with the reason.
+        for program, command in (("lxgen", "--check"), ("lxread", "--print")):
+            with open("/dev/full", "wb") as full:
+                done = subprocess.run([os.path.join(BUILD, program), command, "GUIDE"], cwd=work,
+                                      stdin=subprocess.DEVNULL, stdout=full,
+                                      stderr=subprocess.PIPE, timeout=60, check=False)
+            expect(f"{program} {command} >/dev/full: status 1 and the reason",
+                   done.returncode == 1 and b"No space left on device" in done.stderr)
 
         for program, arguments in (("lxgen", ["--nonsense"]), ("lxread", ["--print"]),
                                    ("lxread", ["-x"])):

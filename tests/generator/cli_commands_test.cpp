@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "common/document.hpp"
+#include "common/problem.hpp"
 #include "generator/cli.hpp"
+#include "generator/cli_check.hpp"
 #include "generator_harness.hpp"
 
 namespace lexi::testing {
@@ -116,15 +118,22 @@ TEST(DecodeCommand, NewerTextIsRefusedUnlessForced) {
   EXPECT_EQ(dir.Read("DOC.LXF"), CrLf({"doc.txt", "2", "0"}));
 }
 
+// Each refusal changes nothing and names the file and line to mend.
 TEST(DecodeCommand, DamagedOrOrphanEncodedFileChangesNothing) {
   struct Case {
     const char* what;
     bool control_file;
     std::string encoded;
+    const char* typed;
+    const char* message;
   } cases[] = {
-      {"start mark without end", true, CrLf({"ok", "bad \x01\x84\x83"})},
-      {"line too long after the marks are gone", true, CrLf({std::string(80, 'x')})},
-      {"no control file", false, CrLf({"text"})},
+      {"start mark without end", true, CrLf({"ok", "bad \x01\x84\x83"}), "DOC.ETF",
+       "DOC.ETF:2:1: link start mark without an end mark after it\n"},
+      {"line too long after the marks are gone", true, CrLf({std::string(80, 'x')}), "DOC.ETF",
+       "DOC.ETF:1:1: line longer than 79 characters without its marks (80)\n"},
+      {"no control file", false, CrLf({"text"}), "doc.etf",
+       "DOC.ETF: its control file doc.lxf is missing (it names the text file)\n"},
+      {"no such file", true, CrLf({"text"}), "nosuch.ETF", "nosuch.ETF: no such file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,13 +142,45 @@ TEST(DecodeCommand, DamagedOrOrphanEncodedFileChangesNothing) {
     if (!c.control_file) std::filesystem::remove(dir.Path() / "DOC.LXF");
     dir.Write("DOC.ETF", c.encoded);
     const std::string text = dir.Read("doc.txt");
-    EXPECT_EQ(gen::DecodeCommand("DOC.ETF", true), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(gen::DecodeCommand(c.typed, true), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
     EXPECT_EQ(dir.Read("doc.txt"), text);
     EXPECT_EQ(dir.Exists("DOC.LXF"), c.control_file);
     if (c.control_file) {
       EXPECT_EQ(dir.Read("DOC.LXF"), FormatControlFile({"doc.txt", 5, kLinks}));
     }
   }
+}
+
+// After a conversion the document is in step, whatever the files' dates say: the check is clean,
+// and converting the same file again changes nothing and needs no --force. An edit of the text
+// made after that is work the conversion would lose, and is kept unless --force is given.
+TEST(DecodeCommand, AfterADecodeTheDocumentIsInStep) {
+  TempDir dir;
+  WriteDoc(dir);
+  ASSERT_EQ(gen::EncodeCommand("doc"), 0);
+  std::string edited = dir.Read("DOC.ETF");
+  edited.replace(edited.find("Fifth"), 5, "Last ");
+  dir.Write("DOC.ETF", edited);
+  ASSERT_EQ(gen::DecodeCommand("DOC.ETF", false), 0);
+  const auto text_time = std::filesystem::last_write_time(dir.Path() / "doc.txt");
+  std::filesystem::last_write_time(dir.Path() / "DOC.ETF", text_time - std::chrono::hours(1));
+  EXPECT_EQ(gen::CheckDocument("doc"), Problems{});
+  const std::string text = dir.Read("doc.txt");
+  const std::string control = dir.Read("DOC.LXF");
+  EXPECT_EQ(gen::DecodeCommand("DOC.ETF", false), 0);
+  EXPECT_EQ(dir.Read("doc.txt"), text);
+  EXPECT_EQ(dir.Read("DOC.LXF"), control);
+  EXPECT_EQ(std::filesystem::last_write_time(dir.Path() / "doc.txt"), text_time);
+
+  dir.Write("doc.txt", text + "Added in another editor\r\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(gen::DecodeCommand("DOC.ETF", false), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "DOC.ETF: doc.txt or DOC.LXF holds changes that the encoded text file lacks (--force "
+            "converts it all the same)\n");
+  EXPECT_NE(dir.Read("doc.txt").find("another editor"), std::string::npos);
 }
 
 TEST(GeneratorCommandLine, OptionsOperandsAndExitStatus) {

@@ -171,7 +171,8 @@ TEST(GeneratorFileBytes, EncodedFileAndConversionMatchTheReference) {
   fs::remove("DOC.LXF");
   dir.Write("DOC.LXF", "doc.txt\r\n0\r\n0\r\n");
   VirtualPlatform converting;
-  converting.Type("yy3");
+  // The control file changed after the encoded file: replacing it is asked first.
+  converting.Type("yy3y");
   EXPECT_TRUE(RunGen(converting).exhausted);
   EXPECT_EQ(dir.Read("doc.txt"), text);
   EXPECT_EQ(dir.Read("DOC.BAK"), text);

@@ -1,12 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <cstdio>
+#include <functional>
 
 #include "reader/print_command.hpp"
 #include "reader/reader_session.hpp"
 
 namespace lexi::testing {
 namespace {
+
+// What --print writes for the document, and its exit status.
+std::string Printed(const std::string& document, int& status) {
+  std::FILE* out = std::tmpfile();
+  status = reader::PrintCommand(document, out, "out");
+  std::rewind(out);
+  std::string bytes;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+    bytes.append(buffer, got);
+  std::fclose(out);
+  return bytes;
+}
 
 // The printout of the P command and that of --print, on the same document.
 TEST(PrintCommand, WritesTheBytesThePrintCommandSends) {
@@ -30,20 +44,49 @@ TEST(PrintCommand, WritesTheBytesThePrintCommandSends) {
     EXPECT_FALSE(session.Run("T"));
     const std::string expected = session.Machine().PrinterBytes();
     ASSERT_GT(expected.size(), 500u);  // the P command printed
-    std::ostringstream out;
-    EXPECT_EQ(reader::PrintCommand("t", out), 0);
-    EXPECT_EQ(out.str(), expected);
+    int status = -1;
+    EXPECT_EQ(Printed("t", status), expected);
+    EXPECT_EQ(status, 0);
   }
 }
 
-TEST(PrintCommand, MissingFilesFail) {
+// Each failure is named with its file and its reason, and prints nothing.
+TEST(PrintCommand, FailuresSayWhatAndWhere) {
+  struct Case {
+    const char* what;
+    const char* document;
+    std::function<void(const TempDir&)> change;
+    const char* message;
+  } cases[] = {
+      {"no control file", "nothing", [](const TempDir&) {}, "nothing.LXF: no such file\n"},
+      {"no text file", "T", [](const TempDir&) { std::remove("T.TXT"); },
+       "T.LXF:1:1: text file T.TXT is missing\n"},
+      {"an empty control file", "T", [](const TempDir& dir) { dir.Write("T.LXF", ""); },
+       "T.LXF:1:1: the control file names no text file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReaderSession session;
+    WriteDocument(session.Dir(), "T", NumberedLines(3));
+    c.change(session.Dir());
+    ::testing::internal::CaptureStderr();
+    int status = -1;
+    EXPECT_EQ(Printed(c.document, status), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_EQ(status, 1);
+  }
+}
+
+TEST(PrintCommand, AFailedWriteGivesItsReason) {
   ReaderSession session;
   WriteDocument(session.Dir(), "T", NumberedLines(3));
-  std::ostringstream out;
-  EXPECT_EQ(reader::PrintCommand("nothing", out), 1);
-  std::remove("T.TXT");
-  EXPECT_EQ(reader::PrintCommand("T", out), 1);
-  EXPECT_EQ(out.str(), "");
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(reader::PrintCommand("T", full, "standard output"), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "lxread: standard output: cannot write the printout: No space left on device\n");
+  std::fclose(full);
 }
 
 }  // namespace
