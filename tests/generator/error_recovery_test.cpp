@@ -123,6 +123,17 @@ TEST(GeneratorErrorRecovery, UnwritableControlFileKeepsTheDocument) {
   EXPECT_TRUE(RunGen(again).exhausted);
   EXPECT_NE(
       RowOf(again.Screen(), "File has been changed since last save. Save modified file (Y/N)?"), 0);
+  // Esc at the message leaves as Esc at any wait does: the unsaved links are asked about first.
+  VirtualPlatform leaving;
+  OpenNewText(leaving, "doc.txt").Type("m\rm").Type("d\x1b");
+  EXPECT_TRUE(RunGen(leaving).exhausted);
+  EXPECT_EQ(RowOf(leaving.Screen(), "File has been changed since last save. Save modified file"),
+            25);
+  VirtualPlatform left;
+  OpenNewText(left, "doc.txt").Type("m\rm").Type("d\x1bn");
+  const GenOutcome outcome = RunGen(left);
+  EXPECT_TRUE(outcome.ended);
+  EXPECT_EQ(outcome.status, 0);
 }
 
 }  // namespace

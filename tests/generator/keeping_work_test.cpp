@@ -79,24 +79,6 @@ TEST(GeneratorWaysOut, EscAtAWaitAsksAboutUnsavedLinksFirst) {
   }
 }
 
-// Esc at the wait of a failed step (here a save the directory doc.LXF is in the way of) leaves the
-// program as Esc at any other wait does: the unsaved links are asked about first.
-TEST(GeneratorWaysOut, EscAtAFailedStepsMessageAsksAboutUnsavedLinksToo) {
-  TempDir dir;
-  dir.Write("doc.txt", NumberedLines(10));
-  std::filesystem::create_directory("doc.LXF");
-  VirtualPlatform platform;
-  OpenNewText(platform, "doc.txt").Type("m\rm").Type("d\x1b");
-  EXPECT_TRUE(RunGen(platform).exhausted);
-  EXPECT_EQ(RowOf(platform.Screen(), "File has been changed since last save. Save modified file"),
-            25);
-  VirtualPlatform leaving;
-  OpenNewText(leaving, "doc.txt").Type("m\rm").Type("d\x1bn");
-  const GenOutcome outcome = RunGen(leaving);
-  EXPECT_TRUE(outcome.ended);
-  EXPECT_EQ(outcome.status, 0);
-}
-
 // Esc at the question of Q and L keeps the author on the page, the links still unsaved.
 TEST(GeneratorWaysOut, EscAtTheSaveQuestionKeepsThePage) {
   for (const char* leave : {"q", "l"}) {
