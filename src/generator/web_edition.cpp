@@ -37,7 +37,34 @@ span[id]:target { background: #00a; }
 section + section { border-top: 1px dashed #555; }
 h2 { position: absolute; left: -10000px; }
 body::after { content: ""; display: block; height: 100vh; }
+nav.pages { font: 16px/1.5 sans-serif; color: #aaa; width: 80ch; padding: 0.5em 0; }
+nav.pages a { margin-right: 1em; }
+details.contents { font: 16px/1.5 sans-serif; width: 80ch; padding-bottom: 0.5em; }
+details.contents summary { cursor: pointer; color: #aaa; }
+ol.contents { font: 16px/1.4 "DejaVu Sans Mono", "Liberation Mono", monospace; padding-left: 8ch;
+  margin: 0.5em 0; }
+ol.contents [aria-current] { color: #ff5; }
+main.contents { display: block; font: 16px/1.5 sans-serif; width: 80ch; }
+main.contents h1 { font-size: 20px; margin: 0.5em 0; }
+@media print {
+  html, body { background: #fff; color: #000; }
+  body { padding: 0; }
+  body::after, nav.pages, details.contents { display: none; }
+  pre { font-size: 9.5pt; width: auto; }
+  a, code.program, span.missing { color: #000; }
+  a { text-decoration: underline; }
+  a:hover, a:focus { background: none; color: #000; }
+  span[id]:target { background: none; }
+  section + section { border-top: none; break-before: page; }
+}
 )";
+
+// A page of the edition holds at most this many lines, and about this much of the text: a page
+// of a large document then loads in a browser in about a second.
+constexpr std::int32_t kPageLines = 5000;
+constexpr std::int64_t kPageBytes = 1 << 20;
+// What a line adds to its text in a page: its element with its id.
+constexpr std::int64_t kLineMarkup = 24;
 
 void AppendNumber(std::string& out, std::int64_t n) {
   out += std::to_string(n);
@@ -91,6 +118,50 @@ std::string PngNameFor(const std::string& word) {
   return name.empty() ? "picture" : name;
 }
 
+// How the lines are shared out over pages. A document that fits on one page is index.html, as
+// it always was. A larger one has pages of the same number of lines each, so that the page that
+// holds a line follows from its number alone: line L is on page ceil(L / lines_per_page), named
+// p0001.html, p0002.html, ...; index.html lists the pages. The lines a page holds are 5000, or
+// fewer when the document's lines are so long that a page would pass about 1 MB (1000, 500, ...,
+// never fewer than one line).
+struct PagePlan {
+  std::int32_t lines_per_page = 0;  // 0: one page
+  std::int32_t pages = 1;
+
+  bool Single() const { return lines_per_page == 0; }
+  std::int32_t PageOf(std::int32_t line) const {
+    return Single() ? 1 : (line - 1) / lines_per_page + 1;
+  }
+  std::int32_t FirstLine(std::int32_t page) const {
+    return Single() ? 1 : (page - 1) * lines_per_page + 1;
+  }
+  std::string FileOf(std::int32_t page) const {
+    if (Single()) return "index.html";
+    std::string number = std::to_string(page);
+    if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
+    return "p" + number + ".html";
+  }
+};
+
+// start(n): where line n of the `lines` lines starts; start(lines + 1): where the text after them
+// starts.
+template <typename Start>
+PagePlan PlanPages(const Start& start, std::int32_t lines) {
+  // The bytes of the page that begins at line `first` and holds `count` lines.
+  auto page_bytes = [&](std::int32_t first, std::int32_t count) {
+    const std::int32_t end = std::min(lines + 1, first + count);
+    return start(end) - start(first) + kLineMarkup * (end - first);
+  };
+  if (lines <= kPageLines && page_bytes(1, lines) <= kPageBytes) return {};
+  for (const std::int32_t per_page : {5000, 2000, 1000, 500, 200, 100, 50, 20, 10, 5, 2, 1}) {
+    bool fits = true;
+    for (std::int32_t first = 1; fits && first <= lines; first += per_page)
+      fits = per_page == 1 || page_bytes(first, per_page) <= kPageBytes;
+    if (fits) return {per_page, (lines + per_page - 1) / per_page};
+  }
+  return {1, lines};
+}
+
 class WebWriter {
  public:
   WebWriter(ControlFile control, std::string folder, std::string directory)
@@ -102,51 +173,212 @@ class WebWriter {
   }
 
   std::vector<std::string> Write(const std::string& title) {
+    title_ = title;
     files::InputFile text(
         files::Resolve(LocateDocumentFile(control_.text_file_name, folder_).Path()));
-    files::OutputFile page(directory_ + "/index.html");
-    out_.reserve(1 << 20);
-    Head(title);
     encoding_ = DetectFileEncoding(text);
+    Survey(text);
+    out_.reserve(1 << 20);
     BlockLineReader reader(text, false);
     std::int32_t n = 0;
     reader.ForEachLine([&](std::string_view line, std::int64_t) {
-      if (n == control_.line_count) return false;
+      if (n == lines_) return false;
       ++n;
       if (n == 1 && encoding_ == TextEncoding::kUtf8) line = WithoutByteOrderMark(line);
+      if (plan_.PageOf(n) != page_) {
+        if (page_ != 0) EndPage();
+        BeginPage(plan_.PageOf(n));
+      }
       if (IsEndTextMarker(line, false)) StartSection(n);
       Line(n, line);
       if (out_.size() >= (1 << 20)) {
-        page.Write(out_);
+        page_file_.Write(out_);
         out_.clear();
       }
       return true;
     });
-    if (n < control_.line_count) {
-      problems_.push_back("the text file has " + std::to_string(n) +
+    if (lines_ < control_.line_count) {
+      problems_.push_back("the text file has " + std::to_string(lines_) +
                           " lines, the control file says " + std::to_string(control_.line_count));
     }
-    out_ += "</pre></section>\n</main>\n</body>\n</html>\n";
-    page.Write(out_);
-    page.Commit();
+    if (page_ == 0) BeginPage(1);  // a text without lines still has its page
+    EndPage();
+    if (!plan_.Single()) WriteContentsPage();
     return std::move(problems_);
   }
 
  private:
+  // Every file of the edition is made here, inside the edition's directory.
+  std::string EditionPath(const std::string& name) const { return directory_ + "/" + name; }
+
+  // A first reading: the lines the edition holds (those the control file counts, as far as the
+  // text has them), where each starts, and the lines that begin sections; from them the pages.
+  void Survey(files::InputFile& text) {
+    const std::int64_t origin = text.Position();
+    LineIndex starts;
+    std::int64_t end = 0;
+    BlockLineReader reader(text, false);
+    reader.ForEachLine([&](std::string_view line, std::int64_t start) {
+      if (lines_ == control_.line_count) return false;
+      ++lines_;
+      starts.Add(start);
+      end = start + static_cast<std::int64_t>(line.size()) + 2;
+      if (lines_ == 1 && encoding_ == TextEncoding::kUtf8) line = WithoutByteOrderMark(line);
+      if (IsEndTextMarker(line, false)) section_lines_.push_back(lines_);
+      return true;
+    });
+    text.Seek(origin);
+    plan_ = PlanPages([&](std::int32_t line) { return line <= lines_ ? starts.Start(line) : end; },
+                      lines_);
+  }
+
+  // The page's file, its head and, for a page of several, its way to the others; then the
+  // section its first line belongs to.
+  void BeginPage(std::int32_t page) {
+    page_ = page;
+    page_file_.Create(EditionPath(plan_.FileOf(page)));
+    if (plan_.Single()) {
+      Head(title_);
+    } else {
+      const std::int32_t first = plan_.FirstLine(page);
+      const std::int32_t last = std::min(lines_, first + plan_.lines_per_page - 1);
+      Head(title_ + ", lines " + std::to_string(first) + "-" + std::to_string(last));
+      Navigation();
+      out_ += "<details class=\"contents\"><summary>Contents: ";
+      AppendNumber(out_, plan_.pages);
+      out_ += " pages</summary>\n";
+      ContentsList(page);
+      out_ += "</details>\n";
+    }
+    out_ += "<main>\n";
+    const std::int32_t first = plan_.FirstLine(page);
+    if (page == 1) {
+      out_ += "<section id=\"main\" aria-label=\"Main text\"><pre>";
+      section_open_ = true;
+    } else if (!std::binary_search(section_lines_.begin(), section_lines_.end(), first)) {
+      out_ += "<section aria-label=\"";
+      if (sections_ == 0) {
+        out_ += "Main text";
+      } else {
+        out_ += "Section ";
+        AppendNumber(out_, sections_);
+      }
+      out_ += ", continued\"><pre>";
+      section_open_ = true;
+    }
+  }
+
+  void EndPage() {
+    if (section_open_) out_ += "</pre></section>\n";
+    section_open_ = false;
+    out_ += "</main>\n";
+    if (!plan_.Single()) Navigation();
+    out_ += "</body>\n</html>\n";
+    page_file_.Write(out_);
+    out_.clear();
+    page_file_.Commit();
+  }
+
+  // Contents, previous and next, and where this page stands.
+  void Navigation() {
+    out_ += "<nav class=\"pages\" aria-label=\"Pages\"><a href=\"index.html\">Contents</a>";
+    if (page_ > 1) {
+      out_ += "<a href=\"" + plan_.FileOf(page_ - 1) + "\" rel=\"prev\">Previous</a>";
+    }
+    if (page_ < plan_.pages) {
+      out_ += "<a href=\"" + plan_.FileOf(page_ + 1) + "\" rel=\"next\">Next</a>";
+    }
+    out_ += "Page ";
+    AppendNumber(out_, page_);
+    out_ += " of ";
+    AppendNumber(out_, plan_.pages);
+    out_ += "</nav>\n";
+  }
+
+  // One line a page, with its first line, and the sections that begin on it; the current page
+  // (0: none) marked.
+  void ContentsList(std::int32_t current) {
+    if (contents_.empty()) {
+      auto section = section_lines_.begin();
+      for (std::int32_t page = 1; page <= plan_.pages; ++page) {
+        const std::int32_t first = plan_.FirstLine(page);
+        std::string entry = "<a href=\"" + plan_.FileOf(page) + "\">Page " + std::to_string(page) +
+                            "</a>, line " + std::to_string(first);
+        for (; section != section_lines_.end() && plan_.PageOf(*section) == page; ++section) {
+          const auto number = std::to_string(section - section_lines_.begin() + 1);
+          entry += "; <a href=\"" + plan_.FileOf(page) + "#section-" + number + "\">section " +
+                   number + "</a> at line " + std::to_string(*section);
+        }
+        contents_.push_back(std::move(entry));
+      }
+    }
+    out_ += "<ol class=\"contents\">\n";
+    for (std::int32_t page = 1; page <= plan_.pages; ++page) {
+      out_ += page == current ? "<li aria-current=\"page\">" : "<li>";
+      out_ += contents_[static_cast<std::size_t>(page - 1)];
+      out_ += "</li>\n";
+    }
+    out_ += "</ol>\n";
+  }
+
+  // index.html of an edition of several pages: the contents, and how a line's page is found. A
+  // link made to a line of the one-page edition (index.html#L210000) is sent on to its page where
+  // the browser runs scripts; the page itself needs none.
+  void WriteContentsPage() {
+    page_ = 0;
+    page_file_.Create(EditionPath("index.html"));
+    Head(title_);
+    out_ += "<main class=\"contents\">\n<h1>";
+    AppendText(out_, title_);
+    out_ += "</h1>\n<p>";
+    AppendNumber(out_, lines_);
+    out_ += " lines on ";
+    AppendNumber(out_, plan_.pages);
+    out_ += " pages of ";
+    AppendNumber(out_, plan_.lines_per_page);
+    out_ += " lines: line L is on page L &divide; ";
+    AppendNumber(out_, plan_.lines_per_page);
+    out_ += ", rounded up (line ";
+    AppendNumber(out_, lines_);
+    out_ += " is <a href=\"" + plan_.FileOf(plan_.pages) + "#L" + std::to_string(lines_) + "\">";
+    out_ += plan_.FileOf(plan_.pages) + "#L" + std::to_string(lines_);
+    out_ += "</a>).</p>\n";
+    ContentsList(0);
+    out_ += "</main>\n<script>\n(function () {\n";
+    out_ += "  var m = /^#(L|section-)(\\d+)$/.exec(location.hash);\n  if (!m) return;\n";
+    out_ += "  var n = Number(m[2]), sections = [";
+    for (std::size_t i = 0; i < section_lines_.size(); ++i) {
+      if (i > 0) out_ += ",";
+      AppendNumber(out_, section_lines_[i]);
+    }
+    out_ += "];\n  var line = m[1] === 'L' ? n : sections[n - 1];\n";
+    out_ += "  if (!(line >= 1 && line <= ";
+    AppendNumber(out_, lines_);
+    out_ += ")) return;\n  var page = String(Math.ceil(line / ";
+    AppendNumber(out_, plan_.lines_per_page);
+    out_ += "));\n  while (page.length < 4) page = '0' + page;\n";
+    out_ += "  location.replace('p' + page + '.html' + location.hash);\n})();\n</script>\n";
+    out_ += "</body>\n</html>\n";
+    page_file_.Write(out_);
+    out_.clear();
+    page_file_.Commit();
+  }
+
   void Head(const std::string& title) {
     out_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     out_ += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
     AppendText(out_, title);
     out_ += "</title>\n<style>";
     out_ += kStyle;
-    out_ += "</style>\n</head>\n<body>\n<main>\n<section id=\"main\" aria-label=\"Main text\">";
-    out_ += "<pre>";
+    out_ += "</style>\n</head>\n<body>\n";
   }
 
   // Every end-of-text marker begins a further section.
   void StartSection(std::int32_t n) {
     ++sections_;
-    out_ += "</pre></section>\n<section id=\"section-";
+    if (section_open_) out_ += "</pre></section>\n";
+    section_open_ = true;
+    out_ += "<section id=\"section-";
     AppendNumber(out_, sections_);
     out_ += "\" aria-labelledby=\"h-";
     AppendNumber(out_, sections_);
@@ -215,8 +447,11 @@ class WebWriter {
       out_ += "</code>";
       return;
     }
-    out_ += "<a href=\"#L";
-    AppendNumber(out_, std::int64_t{link.target} + 1);
+    const std::int32_t target = link.target + 1;
+    out_ += "<a href=\"";
+    if (plan_.PageOf(target) != page_) out_ += plan_.FileOf(plan_.PageOf(target));
+    out_ += "#L";
+    AppendNumber(out_, target);
     out_ += "\">";
     AppendText(out_, shown, encoding_);
     out_ += "</a>";
@@ -238,8 +473,8 @@ class WebWriter {
       name = PngNameFor(word) + "-" + std::to_string(k);
     png_names_.push_back(name);
     std::error_code ignored;
-    std::filesystem::create_directories(directory_ + "/pictures", ignored);
-    pictures::WritePng(image, directory_ + "/pictures/" + name + ".png");
+    std::filesystem::create_directories(EditionPath("pictures"), ignored);
+    pictures::WritePng(image, EditionPath("pictures/" + name + ".png"));
     png = name + ".png";
     return &png;
   }
@@ -254,6 +489,14 @@ class WebWriter {
   std::vector<std::string> png_names_;
   std::string out_;
   TextEncoding encoding_ = TextEncoding::kCp437;
+  std::string title_;
+  std::int32_t lines_ = 0;                   // the lines the edition holds
+  std::vector<std::int32_t> section_lines_;  // the marker line of each further section
+  PagePlan plan_;
+  std::vector<std::string> contents_;  // each page's line of the contents
+  std::int32_t page_ = 0;              // the page being written
+  files::OutputFile page_file_;
+  bool section_open_ = false;
   int sections_ = 0;
   std::vector<std::string> problems_;
 };

@@ -33,8 +33,7 @@ RgbImage RenderPicture(const std::string& pcx_name, const std::string& directory
   VgaDisplay display;
   PcxLibrary library(display);
   if (library.PcxOpen(pcx_name, buffer, directory) != kPcxTrue) return {};
-  DrawOpenPicture(library, buffer, PaletteVersionTest::kNone);
-  return display.VisibleImage();
+  return DecodeOpenPicture(library, buffer, PaletteVersionTest::kNone);
 }
 
 void WritePng(const RgbImage& image, const std::string& png_name) {

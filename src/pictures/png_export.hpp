@@ -1,6 +1,6 @@
 // A picture link's picture as a PNG file, for the web edition: decoded exactly as the reader shows
 // it (the mode of its kind, its palette, the same decoders), then written as the visible screen of
-// that mode in RGB.
+// that mode in RGB, or a true-colour picture at its own size.
 #pragma once
 
 #include <string>

@@ -84,5 +84,125 @@ TEST_F(WebEdition, DefaultDirectoryAndRefusedControlFile) {
   EXPECT_FALSE(dir_.Exists("bad-out/index.html"));
 }
 
+// A 3 x 2 picture of 8 bits in three planes (red, green, blue), each plane line padded to 4 bytes.
+std::string TrueColourPcx() {
+  PcxFields f;
+  f.bits_per_pixel = 8;
+  f.nplanes = 3;
+  f.xmax = 2;
+  f.ymax = 1;
+  f.bytes_per_line = 4;
+  const std::string raw = std::string("\xFF\x00\x10\x00", 4) + std::string("\x00\x00\x20\x00", 4) +
+                          std::string("\x00\xFF\x30\x00", 4) + std::string("\xC8\xC8\xC8\x00", 4) +
+                          std::string(8, '\x07');
+  return PcxHeaderBytes(f) + EncodeRuns(raw);
+}
+
+// A true-colour picture is exported at its own size, as the reader shows it.
+TEST_F(WebEdition, TrueColourPicturesAreExported) {
+  dir_.Write("photo.txt", CrLf({"See PHOTO.PCX here"}));
+  dir_.Write("PHOTO.LXF", FormatControlFile({"photo.txt", 1, {{1, 5, 13, 0}}}));
+  dir_.Write("PHOTO.PCX", TrueColourPcx());
+  EXPECT_EQ(gen::HtmlCommand("photo", "out"), 0);
+  EXPECT_NE(dir_.Read("out/index.html").find("<a class=\"picture\" href=\"pictures/photo.png\">"),
+            std::string::npos);
+  EXPECT_EQ(PngSize(dir_.Read("out/pictures/photo.png")), std::make_pair(3, 2));
+}
+
+// The lines of a page, by its ids: every line from `first` to `last` and none around them.
+void ExpectLinesOnPage(const std::string& page, int first, int last, const std::string& name) {
+  EXPECT_NE(page.find("<span id=\"L" + std::to_string(first) + "\">"), std::string::npos) << name;
+  EXPECT_NE(page.find("<span id=\"L" + std::to_string(last) + "\">"), std::string::npos) << name;
+  EXPECT_EQ(page.find("<span id=\"L" + std::to_string(first - 1) + "\">"), std::string::npos)
+      << name;
+  EXPECT_EQ(page.find("<span id=\"L" + std::to_string(last + 1) + "\">"), std::string::npos)
+      << name;
+}
+
+// A large document is split into pages of the same number of lines, so that line L is on page
+// ceil(L / lines a page); link words lead across pages, each page has the contents and its
+// neighbours, index.html lists the pages, and a section beginning inside a page is marked there.
+TEST_F(WebEdition, ALargeDocumentIsSplitIntoPagesALineCanBeFoundOn) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 12'001; ++i) lines.push_back("Line " + std::to_string(i) + " of the text");
+  lines[0] = "Go to the far line now";
+  lines[7000 - 1] = std::string(kEndTextMarker);
+  lines[10'002 - 1] = "Back to the start";
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  dir_.Write("big.txt", text);
+  // Line 1 leads to line 10500 (page 3), line 10002 to line 10001 (its own page), line 12001 to
+  // line 1 (page 1).
+  dir_.Write("BIG.LXF",
+             FormatControlFile({"big.txt", 12'001, {{1, 11, 13, 10'499}, {10'002, 1, 4, 10'000}}}));
+  EXPECT_EQ(gen::HtmlCommand("big", "out"), 0);
+  EXPECT_FALSE(dir_.Exists("out/p0004.html"));
+  const std::string p1 = dir_.Read("out/p0001.html");
+  const std::string p2 = dir_.Read("out/p0002.html");
+  const std::string p3 = dir_.Read("out/p0003.html");
+  ExpectLinesOnPage(p1, 1, 5000, "p0001");
+  ExpectLinesOnPage(p2, 5001, 10'000, "p0002");
+  ExpectLinesOnPage(p3, 10'001, 12'001, "p0003");
+  EXPECT_NE(p1.find("Go to the <a href=\"p0003.html#L10500\">far</a> line"), std::string::npos);
+  EXPECT_NE(p3.find("<a href=\"#L10001\">Back</a> to"), std::string::npos);
+  // Previous and next, and the contents with the current page marked.
+  EXPECT_EQ(p1.find("rel=\"prev\""), std::string::npos);
+  EXPECT_NE(p1.find("<a href=\"p0002.html\" rel=\"next\">"), std::string::npos);
+  EXPECT_NE(p2.find("<a href=\"p0001.html\" rel=\"prev\">"), std::string::npos);
+  EXPECT_EQ(p3.find("rel=\"next\""), std::string::npos);
+  EXPECT_NE(p2.find("<li aria-current=\"page\"><a href=\"p0002.html\">Page 2</a>, line 5001"),
+            std::string::npos);
+  EXPECT_NE(p3.find("<li><a href=\"p0001.html\">Page 1</a>, line 1</li>"), std::string::npos);
+  // The section begins on page 2 and goes on at the top of page 3.
+  EXPECT_NE(p2.find("<section id=\"section-1\""), std::string::npos);
+  EXPECT_NE(p3.find("<section aria-label=\"Section 1, continued\"><pre><span id=\"L10001\">"),
+            std::string::npos);
+  const std::string index = dir_.Read("out/index.html");
+  EXPECT_NE(index.find("<a href=\"p0002.html#section-1\">section 1</a> at line 7000"),
+            std::string::npos);
+  EXPECT_NE(index.find("<li><a href=\"p0003.html\">Page 3</a>, line 10001"), std::string::npos);
+  EXPECT_EQ(index.find("<span id=\"L"), std::string::npos);
+}
+
+// Lines so long that 5000 of them would make a page of more than about 1 MB make smaller pages,
+// the same number of lines on each.
+TEST_F(WebEdition, LongLinesMakePagesOfFewerLines) {
+  struct Case {
+    int lines;
+    std::size_t length;
+    int lines_a_page;  // 0: a single index.html
+  };
+  const Case cases[] = {
+      {5000, 150, 0},     // 5000 lines of 150 bytes: 0.9 MB, one page
+      {5001, 10, 5000},   // one line too many for one page
+      {3000, 600, 1000},  // 2000 lines would be 1.25 MB
+      {3, 900'000, 1},    // a line of its own per page, however large
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " lines of " + std::to_string(c.length));
+    std::string text;
+    for (int i = 1; i <= c.lines; ++i) text += std::string(c.length, 'x') + "\r\n";
+    dir_.Write("long.txt", text);
+    dir_.Write("LONG.LXF", FormatControlFile({"long.txt", c.lines, {}}));
+    std::filesystem::remove_all(dir_.Path() / "out");
+    EXPECT_EQ(gen::HtmlCommand("long", "out"), 0);
+    if (c.lines_a_page == 0) {
+      EXPECT_FALSE(dir_.Exists("out/p0001.html"));
+      ExpectLinesOnPage(dir_.Read("out/index.html"), 1, c.lines, "index");
+      continue;
+    }
+    const int pages = (c.lines + c.lines_a_page - 1) / c.lines_a_page;
+    for (int page = 1; page <= pages; ++page) {
+      std::string name = std::to_string(page);
+      name = "out/p" + std::string(4 - name.size(), '0') + name + ".html";
+      const int first = (page - 1) * c.lines_a_page + 1;
+      ExpectLinesOnPage(dir_.Read(name), first, std::min(c.lines, first + c.lines_a_page - 1),
+                        name);
+    }
+    std::string after = std::to_string(pages + 1);
+    EXPECT_FALSE(dir_.Exists("out/p" + std::string(4 - after.size(), '0') + after + ".html"));
+  }
+}
+
 }  // namespace
 }  // namespace lexi::testing
