@@ -30,14 +30,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "terminal"))
-
-
-def count_lines(path):
-    count = 0
-    with open(path, "rb") as f:
-        while chunk := f.read(1 << 24):
-            count += chunk.count(b"\r\n")
-    return count
+sys.path.insert(0, os.path.join(ROOT, "bench"))
+from reader_memory import count_lines  # noqa: E402
 
 
 def first_line_text(path):

@@ -22,7 +22,8 @@ CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 
 # Loads the edition in a frame of the reader's size, once plain and once per link target, and
 # writes what it found into the page for --dump-dom.
-SCRIPT_PAGE = """<!DOCTYPE html><html><body><pre id="result">pending</pre><script>
+# The start of a script page: the result's place and load(src), which opens src in a new frame.
+SCRIPT_START = """<!DOCTYPE html><html><body><pre id="result">pending</pre><script>
 function load(src) {
   return new Promise(resolve => {
     const frame = document.createElement('iframe');
@@ -32,7 +33,8 @@ function load(src) {
     document.body.appendChild(frame);
   });
 }
-async function run() {
+"""
+SCRIPT_PAGE = SCRIPT_START + """async function run() {
   const found = {};
   const main = await load('index.html');
   const doc = main.contentDocument;

@@ -15,24 +15,14 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_web_edition import BUILD, CHROMIUM, chromium  # noqa: E402
+from test_web_edition import BUILD, CHROMIUM, SCRIPT_START, chromium  # noqa: E402
 
 LINES = 12001
 # (line, first column, last column, destination line): across pages both ways, and on the page.
 LINKS = [(1, 1, 4, 10500), (2, 1, 4, 7000), (6000, 1, 4, 12001), (10002, 1, 4, 3), (10003, 1, 4,
                                                                                      10600)]
 
-SCRIPT_PAGE = """<!DOCTYPE html><html><body><pre id="result">pending</pre><script>
-function load(src) {
-  return new Promise(resolve => {
-    const frame = document.createElement('iframe');
-    frame.style.width = '800px'; frame.style.height = '600px';
-    frame.onload = () => setTimeout(() => resolve(frame), 50);
-    frame.src = src;
-    document.body.appendChild(frame);
-  });
-}
-async function run() {
+SCRIPT_PAGE = SCRIPT_START + """async function run() {
   const found = {links: [], neighbours: {}};
   for (const page of ['p0001.html', 'p0002.html', 'p0003.html']) {
     const frame = await load(page);

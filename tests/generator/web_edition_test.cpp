@@ -84,20 +84,6 @@ TEST_F(WebEdition, DefaultDirectoryAndRefusedControlFile) {
   EXPECT_FALSE(dir_.Exists("bad-out/index.html"));
 }
 
-// A 3 x 2 picture of 8 bits in three planes (red, green, blue), each plane line padded to 4 bytes.
-std::string TrueColourPcx() {
-  PcxFields f;
-  f.bits_per_pixel = 8;
-  f.nplanes = 3;
-  f.xmax = 2;
-  f.ymax = 1;
-  f.bytes_per_line = 4;
-  const std::string raw = std::string("\xFF\x00\x10\x00", 4) + std::string("\x00\x00\x20\x00", 4) +
-                          std::string("\x00\xFF\x30\x00", 4) + std::string("\xC8\xC8\xC8\x00", 4) +
-                          std::string(8, '\x07');
-  return PcxHeaderBytes(f) + EncodeRuns(raw);
-}
-
 // A true-colour picture is exported at its own size, as the reader shows it.
 TEST_F(WebEdition, TrueColourPicturesAreExported) {
   dir_.Write("photo.txt", CrLf({"See PHOTO.PCX here"}));

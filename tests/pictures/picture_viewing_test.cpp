@@ -13,6 +13,7 @@ namespace {
 using lexi::testing::PatternImage;
 using lexi::testing::PixelImage;
 using lexi::testing::RgbTriple;
+using lexi::testing::TrueColourPcx;
 
 // Colours that the 16-colour mode shows exactly: every component 00h, 55h, AAh or FFh.
 std::array<RgbTriple, 16> EgaExactColormap() {
@@ -155,21 +156,6 @@ TEST(ShowLinkedPicture, ReaderLoadsTheColormapWhateverTheVersion) {
   ASSERT_EQ(f.platform.Pictures().size(), 1u);
   const auto& px = f.platform.Pictures()[0].pixels;
   EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), (std::array<int, 3>{255, 0, 255}));
-}
-
-// A 3 x 2 picture of 8 bits in three planes (red, green, blue), each plane line padded to 4
-// bytes, the data coded in one stream so that runs cross plane lines and rows.
-std::string TrueColourPcx() {
-  lexi::testing::PcxFields f;
-  f.bits_per_pixel = 8;
-  f.nplanes = 3;
-  f.xmax = 2;
-  f.ymax = 1;
-  f.bytes_per_line = 4;
-  const std::string raw = std::string("\xFF\x00\x10\x00", 4) + std::string("\x00\x00\x20\x00", 4) +
-                          std::string("\x00\xFF\x30\x00", 4) + std::string("\xC8\xC8\xC8\x00", 4) +
-                          std::string(8, '\x07');
-  return lexi::testing::PcxHeaderBytes(f) + lexi::testing::EncodeRuns(raw);
 }
 
 TEST(PictureKinds, TrueColourIsShownAtItsOwnSizeInBothPrograms) {

@@ -142,4 +142,17 @@ PixelImage PatternImage(int width, int height, int colours) {
   return image;
 }
 
+std::string TrueColourPcx() {
+  PcxFields f;
+  f.bits_per_pixel = 8;
+  f.nplanes = 3;
+  f.xmax = 2;
+  f.ymax = 1;
+  f.bytes_per_line = 4;
+  const std::string raw = std::string("\xFF\x00\x10\x00", 4) + std::string("\x00\x00\x20\x00", 4) +
+                          std::string("\x00\xFF\x30\x00", 4) + std::string("\xC8\xC8\xC8\x00", 4) +
+                          std::string(8, '\x07');
+  return PcxHeaderBytes(f) + EncodeRuns(raw);
+}
+
 }  // namespace lexi::testing

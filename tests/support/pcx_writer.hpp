@@ -62,4 +62,8 @@ std::string Pcx256(const PixelImage& image, const std::vector<RgbTriple>& palett
 // Test pictures: pixel values from a simple pattern of the coordinates.
 PixelImage PatternImage(int width, int height, int colours);
 
+// A 3 x 2 true-colour picture (8 bits in three planes, red, green, blue), each plane line padded
+// to 4 bytes, the data coded in one stream so that runs cross plane lines and rows.
+std::string TrueColourPcx();
+
 }  // namespace lexi::testing
