@@ -64,6 +64,11 @@ std::string Hex(std::int64_t byte) {
   return text;
 }
 
+// A moved link by its word and its old line: link "chapter" (was line 9).
+std::string LinkWord(const Problem& p) {
+  return "link \"" + p.text + "\" (was line " + Number(p.value) + ")";
+}
+
 // The part of a message about one link: "link 3: ...".
 std::string AboutLink(const Problem& p, const std::string& rest) {
   return LinkName(p.link) + ": " + rest;
@@ -161,6 +166,20 @@ std::string Describe(const Problem& p) {
       return p.text +
              " holds changes that the encoded text file lacks (--force converts it all "
              "the same)";
+    case ProblemKind::kLinkDropped:
+      return LinkWord(p) + " dropped: its word is gone";
+    case ProblemKind::kLinkPastLastColumn:
+      return LinkWord(p) + " dropped: its word now ends past column 79";
+    case ProblemKind::kLinkFoundElsewhere:
+      return LinkWord(p) +
+             " moved with doubt: its word was found again here, not where the text around it went";
+    case ProblemKind::kLinkSplit:
+      return LinkWord(p) + " now runs over lines " + Number(p.line) + " to " + Number(p.other) +
+             ": a link on each";
+    case ProblemKind::kDestinationGone:
+      return "link \"" + p.text + "\": the line it led to (line " + Number(p.value) +
+             " of the old text) is gone; it leads to line " + Number(p.other) +
+             ", the nearest that remains";
   }
   return "problem";
 }

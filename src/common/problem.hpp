@@ -58,6 +58,12 @@ enum class ProblemKind : std::uint8_t {
   kControlFileMissing,  // text: the control file's name
   kOutOfStep,           // text: the file that differs from the encoded text file
   kNewerWork,           // text: the text or control file the conversion would replace
+  // Moving links to an edited text. `text`: the link word, `value`: the line it stood on.
+  kLinkDropped,         // its words are gone
+  kLinkPastLastColumn,  // its words now end past column 79
+  kLinkFoundElsewhere,  // its words were found again, but not where the text around them went
+  kLinkSplit,           // its words now run over lines up to `other`: a link on each
+  kDestinationGone,     // value: the old destination line, other: the line it leads to now
 };
 
 // Which value of the control file a problem is about.

@@ -448,6 +448,41 @@ std::optional<std::int64_t> ModifiedTime(const std::string& name) {
   return std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
 }
 
+std::optional<TextStamp> StampOf(const std::string& name) {
+  struct stat info;
+  if (::stat(Resolve(name).c_str(), &info) != 0) return std::nullopt;
+  return TextStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                   info.st_size,
+                   std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec,
+                   std::int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+void OverwriteStart(const std::string& name, std::string_view bytes) {
+  const std::string target = Resolve(name);
+  const int fd = Calls().open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+  if (fd < 0) Fail(errno, name, "cannot write");
+  struct stat info;
+  const bool usable = Calls().fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                      info.st_size >= static_cast<off_t>(bytes.size());
+  if (!usable) {
+    Calls().close(fd);
+    Refuse(name, "cannot write", "it is not the file it should be");
+  }
+  try {
+    // The descriptor starts at the beginning of the file.
+    WriteAll(fd, bytes, name);
+  } catch (const FileError&) {
+    Calls().close(fd);
+    throw;
+  }
+  if (Calls().fdatasync(fd) != 0) {
+    const int err = errno;
+    Calls().close(fd);
+    Fail(err, name, "cannot write");
+  }
+  Calls().close(fd);
+}
+
 bool OwnerMayRun(const std::string& name) {
   struct stat info;
   return ::stat(Resolve(name).c_str(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;

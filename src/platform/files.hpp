@@ -82,6 +82,24 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// What tells one version of a file's content from another without reading it: which file it is,
+// its size, its last modification and the last change of its status, which nobody can set back.
+struct TextStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds since the epoch
+  std::int64_t changed = 0;
+  bool operator==(const TextStamp&) const = default;
+};
+// The stamp of the file under the name (links followed); nothing when it cannot be looked at.
+std::optional<TextStamp> StampOf(const std::string& name);
+
+// Overwrites the first bytes of an existing regular file in place and flushes them to the disk:
+// a header of fixed size rewritten alone. A symbolic link, anything but a regular file, or a file
+// shorter than the bytes is refused; failures throw FileError.
+void OverwriteStart(const std::string& name, std::string_view bytes);
+
 // A file open for reading raw bytes. Open failures throw FileError; reads return what they got.
 class InputFile {
  public:
