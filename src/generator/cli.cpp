@@ -10,6 +10,7 @@
 #include "common/names.hpp"
 #include "generator/cli_check.hpp"
 #include "generator/file_steps.hpp"
+#include "generator/relink_command.hpp"
 #include "generator/web_edition.hpp"
 #include "platform/files.hpp"
 
@@ -130,7 +131,8 @@ int HtmlCommand(const std::string& document, const std::string& directory) {
 std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string_view usage,
                                   std::string& document) {
   const cli::Arguments arguments = cli::Parse(
-      argc, argv, {"--help", "--version", "--check", "--encode", "--decode", "--html", "--force"});
+      argc, argv,
+      {"--help", "--version", "--check", "--encode", "--decode", "--html", "--force", "--relink"});
   if (!arguments.error.empty()) return cli::UsageError(kProgram, arguments.error, usage);
   if (arguments.Has("--help")) {
     std::fwrite(usage.data(), 1, usage.size(), stdout);
@@ -138,7 +140,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string
   }
   if (arguments.Has("--version")) return cli::PrintVersion(kProgram);
   int commands = 0;
-  for (std::string_view command : {"--check", "--encode", "--decode", "--html"})
+  for (std::string_view command : {"--check", "--encode", "--decode", "--html", "--relink"})
     commands += arguments.Has(command) ? 1 : 0;
   if (commands > 1) return cli::UsageError(kProgram, "give one command at a time", usage);
   if (commands == 0) {
@@ -160,6 +162,12 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string
       return cli::UsageError(kProgram, names.empty() ? "missing document name" : "too many names",
                              usage);
     return HtmlCommand(names[0], names.size() == 2 ? names[1] : WebEditionDirectory(names[0]));
+  }
+  if (arguments.Has("--relink")) {
+    if (names.empty() || names.size() > 2)
+      return cli::UsageError(kProgram, names.empty() ? "missing document name" : "too many names",
+                             usage);
+    return RelinkCommand(names[0], names.size() == 2 ? names[1] : "");
   }
   if (!ExactlyOne(arguments, usage, status)) return status;
   if (arguments.Has("--encode")) return EncodeCommand(names[0]);
