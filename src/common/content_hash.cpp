@@ -1,6 +1,7 @@
 #include "common/content_hash.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace lexi {
@@ -17,16 +18,26 @@ constexpr std::uint64_t RotateLeft(std::uint64_t x, int bits) {
   return (x << bits) | (x >> (64 - bits));
 }
 
+std::uint64_t ByteSwap(std::uint64_t v) {
+  return __builtin_bswap64(v);
+}
+std::uint32_t ByteSwap(std::uint32_t v) {
+  return __builtin_bswap32(v);
+}
+
 // Little-endian loads, whatever the alignment.
 std::uint64_t Load64(const unsigned char* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = ByteSwap(v);
   return v;
 }
 
 std::uint32_t Load32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = ByteSwap(v);
+  return v;
 }
 
 constexpr std::uint64_t Round(std::uint64_t lane, std::uint64_t input) {

@@ -1,5 +1,7 @@
 #include "common/document_relink.hpp"
 
+#include "common/content_hash.hpp"
+
 namespace lexi {
 
 namespace {
@@ -25,29 +27,36 @@ DocumentRelink RelinkDocument(const std::string& control_name, std::string_view 
                               const LinkTable& links, const std::string& text_path,
                               const std::string& text_shown, const std::string& old_text) {
   DocumentRelink relink;
+  // The text as it is now, read once: its hash decides, its lines are relinked.
+  const TextVersion new_version = ReadCurrentText(text_path, relink.text_stamp);
+  relink.line_count = new_version.text.LineCount();
+  relink.text_hash = new_version.content_hash;
+  relink.ends = new_version.ends;
   std::int64_t offset = 0;
   std::optional<std::uint64_t> expected_hash;
   if (old_text.empty()) {
-    const SnapshotStanding standing = StandAgainstSnapshot(control_name, control_bytes, text_path);
-    relink.old_text = standing.snapshot;
-    switch (standing.standing) {
-      case TextStanding::kNoSnapshot:
-        relink.outcome = Outcome::kNoOldText;
-        return relink;
-      case TextStanding::kDamagedSnapshot:
-        relink.outcome = Outcome::kDamagedSnapshot;
-        return relink;
-      case TextStanding::kLinksFromElsewhere:
-        relink.outcome = Outcome::kLinksFromElsewhere;
-        return relink;
+    relink.old_text = files::Resolve(SnapshotNameOf(control_name));
+    if (!files::Exists(relink.old_text)) {
+      relink.outcome = Outcome::kNoOldText;
+      return relink;
+    }
+    const std::optional<SnapshotHeader> header = ReadSnapshotHeader(relink.old_text);
+    if (!header) {
+      relink.outcome = Outcome::kDamagedSnapshot;
+      return relink;
+    }
+    switch (StandingOf(*header, HashBytes(control_bytes), new_version.content_hash)) {
       case TextStanding::kInStep:
         relink.outcome = Outcome::kInStep;
         return relink;
       case TextStanding::kTextChanged:
         break;
+      default:
+        relink.outcome = Outcome::kLinksFromElsewhere;
+        return relink;
     }
     offset = static_cast<std::int64_t>(kSnapshotHeaderSize);
-    expected_hash = standing.header.text_hash;
+    expected_hash = header->text_hash;
   } else {
     relink.old_text = files::Resolve(old_text);
   }
@@ -57,10 +66,6 @@ DocumentRelink RelinkDocument(const std::string& control_name, std::string_view 
     relink.outcome = Outcome::kDamagedSnapshot;
     return relink;
   }
-  const TextVersion new_version = ReadCurrentText(text_path, relink.text_stamp);
-  relink.line_count = new_version.text.LineCount();
-  relink.text_hash = new_version.content_hash;
-  relink.ends = new_version.ends;
   if (old_version.content_hash == new_version.content_hash) {
     relink.outcome = Outcome::kInStep;
     return relink;

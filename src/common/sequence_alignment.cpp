@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <utility>
 
 namespace lexi {
 
@@ -17,11 +18,13 @@ struct Stretch {
   std::int32_t NewSize() const { return b1 - b0; }
 };
 
-// A piece of work: a stretch to align, or a run to hand out once all before it is handed out.
+// A piece of work: a stretch to align, a run to hand out once all before it is handed out, or the
+// next anchor of the chain on top of the chain stack (in `next`) with the stretch it anchors.
 struct Task {
-  bool is_run = false;
+  enum class Kind : std::uint8_t { kStretch, kRun, kAnchors } kind = Kind::kStretch;
   Stretch stretch;
   MatchRun run;
+  std::size_t next = 0;
 };
 
 // Stretches this short go straight to the O(ND) algorithm.
@@ -35,17 +38,20 @@ class Aligner {
       : a_(a), b_(b), effort_limit_(std::max<std::int32_t>(effort_limit, 1)) {}
 
   std::vector<MatchRun> Run() {
-    tasks_.push_back(
-        {false,
-         {0, static_cast<std::int32_t>(a_.size()), 0, static_cast<std::int32_t>(b_.size())},
-         {}});
+    PushStretch({0, static_cast<std::int32_t>(a_.size()), 0, static_cast<std::int32_t>(b_.size())});
     while (!tasks_.empty()) {
       const Task task = tasks_.back();
       tasks_.pop_back();
-      if (task.is_run) {
-        Emit(task.run);
-      } else {
-        Solve(task.stretch);
+      switch (task.kind) {
+        case Task::Kind::kRun:
+          Emit(task.run);
+          break;
+        case Task::Kind::kStretch:
+          Solve(task.stretch);
+          break;
+        case Task::Kind::kAnchors:
+          NextAnchor(task.stretch, task.next);
+          break;
       }
     }
     return std::move(runs_);
@@ -66,8 +72,25 @@ class Aligner {
     runs_.push_back(run);
   }
 
-  void PushStretch(const Stretch& s) { tasks_.push_back({false, s, {}}); }
-  void PushRun(const MatchRun& run) { tasks_.push_back({true, {}, run}); }
+  void PushStretch(const Stretch& s) { tasks_.push_back({Task::Kind::kStretch, s, {}, 0}); }
+  void PushRun(const MatchRun& run) { tasks_.push_back({Task::Kind::kRun, {}, run, 0}); }
+
+  // Works on the stretch before anchor `next` of the chain on top, then on the anchor itself, then
+  // on the rest; the chain goes once its last stretch is handed on.
+  void NextAnchor(const Stretch& s, std::size_t next) {
+    const std::vector<std::pair<std::int32_t, std::int32_t>>& chain = chains_.back();
+    const std::int32_t a0 = next == 0 ? s.a0 : chain[next - 1].first + 1;
+    const std::int32_t b0 = next == 0 ? s.b0 : chain[next - 1].second + 1;
+    if (next == chain.size()) {
+      chains_.pop_back();
+      PushStretch({a0, s.a1, b0, s.b1});
+      return;
+    }
+    const auto [a, b] = chain[next];
+    tasks_.push_back({Task::Kind::kAnchors, s, {}, next + 1});
+    PushRun({a, b, 1});
+    PushStretch({a0, a, b0, b});
+  }
 
   void Solve(Stretch s) {
     std::int32_t prefix = 0;
@@ -95,75 +118,85 @@ class Aligner {
     // Anchor candidates in old order, with their new positions.
     candidates_.clear();
     for (std::int32_t i = s.a0; i < s.a1; ++i) {
-      const std::size_t slot = Find(a_[i]);
-      if (counts_[slot] == kOnceInBoth) candidates_.push_back({i, new_position_[slot], 0});
+      const Slot& slot = table_[old_slots_[static_cast<std::size_t>(i - s.a0)]];
+      if (slot.counts == kOnceInBoth) candidates_.push_back({i, slot.new_position});
     }
+    ReleaseLargeTable();
     if (candidates_.empty()) return false;
-    LongestIncreasing();
-    // Push in reverse, so the first stretch comes off the stack first.
-    std::int32_t next_a = s.a1;
-    std::int32_t next_b = s.b1;
-    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
-      const MatchRun& anchor = candidates_[*it];
-      PushStretch({anchor.old_first + 1, next_a, anchor.new_first + 1, next_b});
-      PushRun({anchor.old_first, anchor.new_first, 1});
-      next_a = anchor.old_first;
-      next_b = anchor.new_first;
-    }
-    PushStretch({s.a0, next_a, s.b0, next_b});
+    chains_.push_back(LongestIncreasing());
+    tasks_.push_back({Task::Kind::kAnchors, s, {}, 0});
     return true;
   }
 
-  // Counts the stretch's items: in counts_, bits 0-1 the old count and bits 2-3 the new one, each
-  // stopping at 2 ("more than once"); new_position_ holds an item's new position.
+  // The counting table of a long stretch is given back before the stretches inside it are worked
+  // on, so that it is never held twice over.
+  void ReleaseLargeTable() {
+    if (table_.size() < (std::size_t{1} << 16)) return;
+    std::vector<Slot>().swap(table_);
+    std::vector<std::uint32_t>().swap(old_slots_);
+  }
+
+  // Counts the stretch's items in table_.
   static constexpr std::uint8_t kOnceInBoth = 1 | (1 << 2);
 
   void CountItems(const Stretch& s) {
     const std::size_t wanted = std::bit_ceil(static_cast<std::size_t>(s.OldSize()) * 2 + 2);
     shift_ = 64 - std::countr_zero(wanted);
-    keys_.assign(wanted, 0);
-    counts_.assign(wanted, 0);
-    new_position_.resize(wanted);
+    table_.assign(wanted, Slot{});
+    old_slots_.resize(static_cast<std::size_t>(s.OldSize()));
+    // The table is far larger than the caches for a long text: each item's slot is fetched ahead.
+    constexpr std::int32_t kAhead = 16;
     for (std::int32_t i = s.a0; i < s.a1; ++i) {
-      const std::size_t slot = Find(a_[i]);
-      if (counts_[slot] == 0) keys_[slot] = a_[i];
-      if ((counts_[slot] & 3) < 2) ++counts_[slot];
+      if (i + kAhead < s.a1) __builtin_prefetch(&table_[Home(a_[i + kAhead])]);
+      const std::size_t at = Find(a_[i]);
+      old_slots_[static_cast<std::size_t>(i - s.a0)] = static_cast<std::uint32_t>(at);
+      Slot& slot = table_[at];
+      slot.key = a_[i];
+      if ((slot.counts & 3) < 2) ++slot.counts;
     }
     for (std::int32_t j = s.b0; j < s.b1; ++j) {
-      const std::size_t slot = Find(b_[j]);
-      if (counts_[slot] == 0) continue;  // not an old item: no anchor
-      if ((counts_[slot] >> 2) < 2) counts_[slot] = static_cast<std::uint8_t>(counts_[slot] + 4);
-      new_position_[slot] = j;
+      if (j + kAhead < s.b1) __builtin_prefetch(&table_[Home(b_[j + kAhead])]);
+      Slot& slot = table_[Find(b_[j])];
+      if (slot.counts == 0) continue;  // not an old item: no anchor
+      if ((slot.counts >> 2) < 2) slot.counts = static_cast<std::uint8_t>(slot.counts + 4);
+      slot.new_position = j;
     }
+  }
+
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
   }
 
   // The slot holding `key`, or the empty slot where it would go.
   std::size_t Find(std::uint64_t key) const {
-    const std::size_t mask = keys_.size() - 1;
-    std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
-    while (counts_[slot] != 0 && keys_[slot] != key) slot = (slot + 1) & mask;
+    const std::size_t mask = table_.size() - 1;
+    std::size_t slot = Home(key);
+    while (table_[slot].counts != 0 && table_[slot].key != key) slot = (slot + 1) & mask;
     return slot;
   }
 
-  // chain_: the indices of candidates_ that form the longest chain increasing in new position.
-  void LongestIncreasing() {
+  // The candidates that form the longest chain increasing in new position (patience sorting).
+  std::vector<std::pair<std::int32_t, std::int32_t>> LongestIncreasing() {
     tails_.clear();
+    tail_positions_.clear();
     previous_.assign(candidates_.size(), -1);
     for (std::size_t k = 0; k < candidates_.size(); ++k) {
-      const std::int32_t position = candidates_[k].new_first;
-      const auto at = std::lower_bound(
-          tails_.begin(), tails_.end(), position,
-          [&](std::int32_t tail, std::int32_t p) { return candidates_[tail].new_first < p; });
-      if (at != tails_.begin()) previous_[k] = *(at - 1);
-      if (at == tails_.end()) {
+      const std::int32_t position = candidates_[k].second;
+      const auto at = std::lower_bound(tail_positions_.begin(), tail_positions_.end(), position);
+      const auto length = static_cast<std::size_t>(at - tail_positions_.begin());
+      if (length > 0) previous_[k] = tails_[length - 1];
+      if (length == tails_.size()) {
         tails_.push_back(static_cast<std::int32_t>(k));
+        tail_positions_.push_back(position);
       } else {
-        *at = static_cast<std::int32_t>(k);
+        tails_[length] = static_cast<std::int32_t>(k);
+        tail_positions_[length] = position;
       }
     }
-    chain_.clear();
-    for (std::int32_t k = tails_.back(); k >= 0; k = previous_[k]) chain_.push_back(k);
-    std::reverse(chain_.begin(), chain_.end());
+    std::vector<std::pair<std::int32_t, std::int32_t>> chain(tails_.size());
+    std::size_t n = chain.size();
+    for (std::int32_t k = tails_.back(); k >= 0; k = previous_[k]) chain[--n] = candidates_[k];
+    return chain;
   }
 
   // The middle of an optimal alignment by the O(ND) algorithm, searched from both ends at once;
@@ -251,13 +284,21 @@ class Aligner {
   std::vector<MatchRun> runs_;
   // Anchoring.
   int shift_ = 0;
-  std::vector<std::uint64_t> keys_;
-  std::vector<std::uint8_t> counts_;
-  std::vector<std::int32_t> new_position_;
-  std::vector<MatchRun> candidates_;  // old_first, new_first of each candidate
-  std::vector<std::int32_t> tails_;
+  // An item of the stretch: bits 0-1 of `counts` its old count and bits 2-3 its new one, each
+  // stopping at 2 ("more than once"); its last new position.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::int32_t new_position = 0;
+    std::uint8_t counts = 0;
+  };
+  std::vector<Slot> table_;
+  std::vector<std::uint32_t> old_slots_;  // the slot of each old item of the stretch
+  std::vector<std::pair<std::int32_t, std::int32_t>> candidates_;  // old and new position
+  std::vector<std::int32_t> tails_;           // the candidate ending each chain length
+  std::vector<std::int32_t> tail_positions_;  // and its new position
   std::vector<std::int32_t> previous_;
-  std::vector<std::int32_t> chain_;
+  // The chains of anchors being worked through, the innermost last.
+  std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> chains_;
   // Bisection.
   std::vector<std::int32_t> forward_;
   std::vector<std::int32_t> backward_;

@@ -46,13 +46,6 @@ std::array<std::uint64_t, kFields.size()> ValuesOf(const SnapshotHeader& h) {
           h.pending_text_hash};
 }
 
-std::optional<SnapshotHeader> ReadHeader(const std::string& snapshot) {
-  files::InputFile file(snapshot);
-  std::string bytes(kSnapshotHeaderSize, '\0');
-  bytes.resize(file.Read(bytes.data(), bytes.size()));
-  return ParseSnapshotHeader(bytes);
-}
-
 // Copies the text file into a new snapshot after its header; the copy must hash to
 // header.text_hash, and the text must not change while it is copied.
 void WriteWholeSnapshot(const std::string& snapshot, const std::string& text_path,
@@ -139,17 +132,38 @@ std::uint64_t HashTextFile(const std::string& path) {
   return hasher.Value();
 }
 
+std::optional<SnapshotHeader> ReadSnapshotHeader(const std::string& snapshot) {
+  try {
+    files::InputFile file(snapshot);
+    std::string bytes(kSnapshotHeaderSize, '\0');
+    bytes.resize(file.Read(bytes.data(), bytes.size()));
+    return ParseSnapshotHeader(bytes);
+  } catch (const files::FileError&) {
+    return std::nullopt;
+  }
+}
+
+TextStanding StandingOf(const SnapshotHeader& header, std::uint64_t control_hash,
+                        std::uint64_t text_hash) {
+  if (control_hash == header.control_hash) {
+    return text_hash == header.text_hash ? TextStanding::kInStep : TextStanding::kTextChanged;
+  }
+  if (header.pending_control_hash != 0 && control_hash == header.pending_control_hash) {
+    // A relinking wrote the control file and was stopped before it refreshed the snapshot.
+    return text_hash == header.pending_text_hash ? TextStanding::kInStep
+                                                 : TextStanding::kLinksFromElsewhere;
+  }
+  // The links were written by other means; on this very text they are its own.
+  return text_hash == header.text_hash ? TextStanding::kInStep : TextStanding::kLinksFromElsewhere;
+}
+
 SnapshotStanding StandAgainstSnapshot(const std::string& control_name,
                                       std::string_view control_bytes,
                                       const std::string& text_path) {
   SnapshotStanding result;
   result.snapshot = files::Resolve(SnapshotNameOf(control_name));
   if (!files::Exists(result.snapshot)) return result;
-  std::optional<SnapshotHeader> header;
-  try {
-    header = ReadHeader(result.snapshot);
-  } catch (const files::FileError&) {
-  }
+  const std::optional<SnapshotHeader> header = ReadSnapshotHeader(result.snapshot);
   if (!header) {
     result.standing = TextStanding::kDamagedSnapshot;
     return result;
@@ -157,20 +171,7 @@ SnapshotStanding StandAgainstSnapshot(const std::string& control_name,
   result.header = *header;
   const std::optional<files::TextStamp> stamp = files::StampOf(text_path);
   result.text_hash = stamp && *stamp == header->stamp ? header->text_hash : HashTextFile(text_path);
-  const std::uint64_t control_hash = HashBytes(control_bytes);
-  if (control_hash == header->control_hash) {
-    result.standing =
-        result.text_hash == header->text_hash ? TextStanding::kInStep : TextStanding::kTextChanged;
-  } else if (header->pending_control_hash != 0 && control_hash == header->pending_control_hash) {
-    // A relinking wrote the control file and was stopped before it refreshed the snapshot.
-    result.standing = result.text_hash == header->pending_text_hash
-                          ? TextStanding::kInStep
-                          : TextStanding::kLinksFromElsewhere;
-  } else {
-    // The links were written by other means; on this very text they are its own.
-    result.standing = result.text_hash == header->text_hash ? TextStanding::kInStep
-                                                            : TextStanding::kLinksFromElsewhere;
-  }
+  result.standing = StandingOf(*header, HashBytes(control_bytes), result.text_hash);
   return result;
 }
 
@@ -184,12 +185,7 @@ void KeepSnapshot(const std::string& control_name, std::string_view control_byte
                            "no such file");
   }
   std::optional<SnapshotHeader> header;
-  if (files::Exists(snapshot)) {
-    try {
-      header = ReadHeader(snapshot);
-    } catch (const files::FileError&) {
-    }
-  }
+  if (files::Exists(snapshot)) header = ReadSnapshotHeader(snapshot);
   std::uint64_t text_hash = 0;
   if (known_text && known_text->second == *stamp) {
     text_hash = known_text->first;
@@ -219,7 +215,7 @@ void NotePendingRelink(const std::string& control_name, std::string_view control
                        std::uint64_t text_hash) {
   const std::string snapshot = SnapshotNameOf(control_name);
   if (!files::Exists(snapshot)) return;
-  std::optional<SnapshotHeader> header = ReadHeader(snapshot);
+  std::optional<SnapshotHeader> header = ReadSnapshotHeader(snapshot);
   if (!header) return;
   header->pending_control_hash = HashBytes(control_bytes);
   header->pending_text_hash = text_hash;

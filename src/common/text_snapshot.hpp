@@ -63,6 +63,14 @@ struct SnapshotStanding {
 SnapshotStanding StandAgainstSnapshot(const std::string& control_name,
                                       std::string_view control_bytes, const std::string& text_path);
 
+// The snapshot's header; nothing when the file cannot be read as a snapshot.
+std::optional<SnapshotHeader> ReadSnapshotHeader(const std::string& snapshot);
+
+// How links saved in a control file with hash `control_hash` stand on a text with hash
+// `text_hash`, by what the snapshot's header recorded.
+TextStanding StandingOf(const SnapshotHeader& header, std::uint64_t control_hash,
+                        std::uint64_t text_hash);
+
 // The hash of a text file's content.
 std::uint64_t HashTextFile(const std::string& path);
 

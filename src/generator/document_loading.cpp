@@ -145,6 +145,7 @@ Entry RunConversion(GeneratorState& g) {
   g.LineCount = result.line_count;
   g.links = result.links;
   g.ControlFileOnly = true;
+  g.loaded_text = files::StampOf(TextFilePath(g));  // the links were decoded from this text
   g.after_save = Entry::kFinishConversion;
   return Entry::kSave;
 }

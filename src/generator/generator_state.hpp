@@ -18,6 +18,7 @@
 #include "common/page/page_session.hpp"
 #include "common/search_prompt.hpp"
 #include "generator/encoded_conversion.hpp"
+#include "platform/files.hpp"
 #include "platform/platform.hpp"
 
 namespace lexi::gen {
@@ -115,6 +116,9 @@ struct GeneratorState final : PageProgram {
   LineIndex index;
   LineWindow window;
   TextEncoding encoding = TextEncoding::kCp437;  // of the text file, decided when it is loaded
+  // The text file as it was loaded: a save keeps the snapshot of the text the links were made on
+  // only while the file is still that one.
+  std::optional<files::TextStamp> loaded_text;
   bool DocumentChanged = false;
   bool ControlFileOnly = false;
   bool document_loaded = false;  // the editor has a document to go back to

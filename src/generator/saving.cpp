@@ -5,7 +5,9 @@
 #include <string>
 
 #include "common/names.hpp"
+#include "common/text_snapshot.hpp"
 #include "generator/file_steps.hpp"
+#include "generator/new_file_name.hpp"
 #include "generator/steps.hpp"
 #include "platform/files.hpp"
 
@@ -20,6 +22,15 @@ Entry Save(GeneratorState& g) {
   g.FileErrorContext = context::kSave;
   const StepResult saved = SaveControlFile(g.DocumentName, control);
   if (!saved.done) return ErrorRecovery(g, AsFileError(saved.problems.front()), Entry::kSave);
+  // The text the links were made on, for moving them after edits in another editor. A text
+  // changed on disk while it was open is not the one they were made on: no snapshot of it.
+  if (g.loaded_text && files::StampOf(TextFilePath(g)) == g.loaded_text) {
+    try {
+      KeepSnapshot(NewFileName(g.DocumentName), FormatControlFile(control), TextFilePath(g));
+    } catch (const files::FileError& error) {
+      return ErrorRecovery(g, error, Entry::kSave);
+    }
+  }
   g.FileErrorContext = context::kNone;
   g.DocumentChanged = false;
   console.ShowBottomLine("");

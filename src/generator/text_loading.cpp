@@ -66,6 +66,7 @@ bool ExaminationIndexedText(GeneratorState& g, const std::string& path) {
 
 // The document is in the editor: the first page comes next.
 Entry TextLoaded(GeneratorState& g) {
+  g.loaded_text = files::StampOf(TextFilePath(g));
   g.DocumentChanged = false;
   g.document_loaded = true;
   g.PendingLink.reset();

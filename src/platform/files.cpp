@@ -459,11 +459,14 @@ std::optional<TextStamp> StampOf(const std::string& name) {
 
 void OverwriteStart(const std::string& name, std::string_view bytes) {
   const std::string target = Resolve(name);
-  const int fd = Calls().open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+  const int fd = Calls().open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
   if (fd < 0) Fail(errno, name, "cannot write");
   struct stat info;
-  const bool usable = Calls().fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                      info.st_size >= static_cast<off_t>(bytes.size());
+  std::string old(bytes.size(), '\0');
+  const bool usable =
+      Calls().fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      info.st_size >= static_cast<off_t>(bytes.size()) &&
+      Calls().pread(fd, old.data(), old.size(), 0) == static_cast<ssize_t>(old.size());
   if (!usable) {
     Calls().close(fd);
     Refuse(name, "cannot write", "it is not the file it should be");
@@ -471,14 +474,18 @@ void OverwriteStart(const std::string& name, std::string_view bytes) {
   try {
     // The descriptor starts at the beginning of the file.
     WriteAll(fd, bytes, name);
+    if (Calls().fdatasync(fd) != 0) Fail(errno, name, "cannot write");
   } catch (const FileError&) {
+    // The old bytes go back, so that a failed write leaves the file as it was.
+    if (Calls().lseek(fd, 0, SEEK_SET) == 0) {
+      try {
+        WriteAll(fd, old, name);
+        Calls().fdatasync(fd);
+      } catch (const FileError&) {
+      }
+    }
     Calls().close(fd);
     throw;
-  }
-  if (Calls().fdatasync(fd) != 0) {
-    const int err = errno;
-    Calls().close(fd);
-    Fail(err, name, "cannot write");
   }
   Calls().close(fd);
 }

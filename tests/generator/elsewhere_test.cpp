@@ -106,10 +106,11 @@ TEST(GeneratorElsewhere, ConversionOfAnEncodedFileBesideTheDocument) {
     const char* what;
     std::string encoded;
     std::string text_after;
-    std::string files_beside;  // the replaced text is kept as its backup, beside it
+    // The replaced text is kept as its backup, and the new text as the links' snapshot.
+    std::string files_beside;
   } const cases[] = {
       {"edited", CrLf({"New " + start + "word" + end, dest + "target"}),
-       CrLf({"New word", "target"}), "DOC.BAK DOC.ETF DOC.LXF PIC.PCX doc.txt tool.bat "},
+       CrLf({"New word", "target"}), "DOC.BAK DOC.ETF DOC.LXF DOC.LXS PIC.PCX doc.txt tool.bat "},
       {"damaged", CrLf({"New " + start + end, dest + "target"}), "",
        "DOC.ETF DOC.LXF PIC.PCX doc.txt tool.bat "},
   };

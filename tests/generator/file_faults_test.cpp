@@ -3,6 +3,8 @@
 // is told on the bottom line. And a read error while the text is read for the page.
 #include <gtest/gtest.h>
 
+#include "common/text_snapshot.hpp"
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -109,8 +111,17 @@ TEST(GeneratorSaveFaults, EveryFailingCallLeavesEachFileWholeAndTellsTheAuthor) 
         for (const auto& [name, bytes] : files) {
           const auto old = c.files.find(name);
           const auto now = saved.find(name);
-          EXPECT_TRUE((old != c.files.end() && old->second == bytes) ||
-                      (now != saved.end() && now->second == bytes))
+          // A snapshot's header records the text file's inode and times, which differ from run
+          // to run: its text is compared, and its header must read.
+          const bool snapshot = name.ends_with(".LXS");
+          const auto content = [&](const std::string& whole) {
+            return snapshot ? whole.substr(std::min(whole.size(), kSnapshotHeaderSize)) : whole;
+          };
+          if (snapshot) {
+            EXPECT_TRUE(ParseSnapshotHeader(bytes)) << name << "'s header is damaged";
+          }
+          EXPECT_TRUE((old != c.files.end() && content(old->second) == content(bytes)) ||
+                      (now != saved.end() && content(now->second) == content(bytes)))
               << name << " is neither as it was nor as saved";
         }
         for (const auto& [name, bytes] : c.files) {

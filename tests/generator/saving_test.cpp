@@ -157,9 +157,8 @@ TEST(GeneratorSavingBadInput, TextShorterThanTheLineCountKeepsTheOldEncodedFile)
   EXPECT_NE(RowOf(platform.Screen(),
                   "Text file too short: encoded file not saved. Press space bar to continue."),
             0);
-  int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
-  EXPECT_EQ(files, 3);  // no temporary file left behind
+  // No temporary file left behind: the three files and the snapshot of the text saved with D.
+  EXPECT_EQ(lexi::testing::FileNames("."), "DOC.ETF DOC.LXF DOC.LXS doc.txt ");
 }
 
 // A 64 KB file system mounted at "small" holding doc.txt and its control file DOC.LXF, then
