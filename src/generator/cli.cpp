@@ -8,6 +8,7 @@
 #include "common/cli_arguments.hpp"
 #include "common/document_lookup.hpp"
 #include "common/names.hpp"
+#include "common/text_snapshot.hpp"
 #include "generator/cli_check.hpp"
 #include "generator/file_steps.hpp"
 #include "generator/relink_command.hpp"
@@ -113,9 +114,16 @@ int DecodeCommand(const std::string& encoded, bool force) {
     case ConversionResult::Outcome::kConverted:
       break;
   }
-  const StepResult saved =
-      SaveControlFile(plan.control, {plan.text_name, result.line_count, result.links});
-  return saved.done ? cli::kSuccess : Fail(saved.problems);
+  const ControlFile control{plan.text_name, result.line_count, result.links};
+  const StepResult saved = SaveControlFile(plan.control, control);
+  if (!saved.done) return Fail(saved.problems);
+  try {
+    // The links were decoded from this text: it is the one they were made on.
+    KeepSnapshot(plan.control, FormatControlFile(control), plan.text_path);
+  } catch (const files::FileError& error) {
+    return Fail({FileProblem(error)});
+  }
+  return cli::kSuccess;
 }
 
 int HtmlCommand(const std::string& document, const std::string& directory) {
