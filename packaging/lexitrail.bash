@@ -76,6 +76,15 @@ _lxgen() {
         _lexitrail_folders "$cur"
       fi
       ;;
+    --relink)
+      # The document, then the text its links were made on: any file.
+      if ((operands == 0)); then
+        _lexitrail_names "$cur" LXF
+      else
+        local IFS=$'\n'
+        COMPREPLY=($(compgen -f -- "$cur"))
+      fi
+      ;;
     --help | --version) COMPREPLY=() ;;
     *)
       # A document, an encoded text file, or a text file to open as a new document: the

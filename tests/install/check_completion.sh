@@ -38,11 +38,12 @@ check "GUIDE.LXF" lxread --print G
 check "GUIDE.LXF|my notes.LXF|notes.etf|other.lxf|sub" lxgen ""
 # No document matches: any file, for a text to open as a new document.
 check "GUIDE.TXT" lxgen GUIDE.T
-check "--check|--decode|--encode|--force|--help|--html|--version" lxgen --
+check "--check|--decode|--encode|--force|--help|--html|--relink|--version" lxgen --
 check "notes.etf|sub" lxgen --decode ""
 check "notes.etf|sub" lxgen --decode --force ""
 check "GUIDE.LXF|my notes.LXF|other.lxf|sub" lxgen --check GUIDE.LXF ""
 check "GUIDE.LXF|my notes.LXF|other.lxf|sub" lxgen --html ""
+check "GUIDE.LXF|my notes.LXF|other.lxf|sub" lxgen --relink ""
 # The second operand of --html is the folder the edition goes into.
 check "sub" lxgen --html GUIDE.LXF ""
 check "" lxgen --version ""

@@ -274,6 +274,10 @@ def other_ending_signals(w):
 def file_size_limit(w):
     """ulimit -f below the size of the encoded file: SIGXFSZ used to end lxgen mid-save."""
     big_document(w)
+    # The snapshot of the text is kept already, so that the save rewrites only its header and
+    # the encoded file is the first file too large.
+    subprocess.run([LXGEN, "--relink", "DOC", "DOC.TXT"], cwd=w.root, check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
     # Python ignores SIGXFSZ and a child would inherit that: lxgen gets the default, as from a
     # shell.
     old = resource.getrlimit(resource.RLIMIT_FSIZE)
