@@ -54,7 +54,8 @@ TextVersion TextVersionOfBytes(std::string bytes) {
   for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', from)) {
     bool lf_alone = false;
     starts->push_back(from);
-    noter.Line(LineBefore(text, from, lf, lf_alone), lf_alone);
+    const std::string_view line = LineBefore(text, from, lf, lf_alone);
+    noter.Line(line, lf_alone);
     from = lf + 1;
   }
   if (from < text.size()) {
@@ -113,7 +114,8 @@ TextVersion ReadTextVersion(const std::string& path, std::int64_t offset) {
          lf = bytes.find('\n', line_from)) {
       bool lf_alone = false;
       index->Add(buffer_start + static_cast<std::int64_t>(line_from));
-      noter.Line(LineBefore(bytes, line_from, lf, lf_alone), lf_alone);
+      const std::string_view line = LineBefore(bytes, line_from, lf, lf_alone);
+      noter.Line(line, lf_alone);
       line_from = lf + 1;
     }
     if (last) {

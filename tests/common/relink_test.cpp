@@ -168,6 +168,13 @@ TEST(Relink, EditsOfTheTextMoveEveryLinkToItsWords) {
   }
 }
 
+TEST(TextVersion, NotesLineEndsTheProgramsDoNotRead) {
+  EXPECT_EQ(TextVersionOfBytes("a\r\nb\nc\n").ends.first_lf_alone, 2);
+  EXPECT_FALSE(TextVersionOfBytes("a\r\nb\nc\n").ends.last_line_unended);
+  EXPECT_TRUE(TextVersionOfBytes("a\r\nb").ends.last_line_unended);
+  EXPECT_EQ(TextVersionOfBytes("a\r\nb").ends.first_lf_alone, 0);
+}
+
 TEST(Relink, MovesLinksOfAUtf8TextByScreenCells) {
   const std::vector<std::string> old_text = {
       "Étape 1 : préparer le texte", "", "Voir l'Étape 2 pour les liens.", "Étape 2 : les liens"};
