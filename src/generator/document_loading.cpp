@@ -18,12 +18,12 @@ void EmptyBackStack(GeneratorState& g) {
 }
 
 // Ends a conversion that found the encoded text damaged. The text file was never touched.
-[[noreturn]] void AbandonConversion(GeneratorState& g) {
+Entry AbandonConversion(GeneratorState& g) {
   Console& console = g.console;
   console.NewLine();
   console.PrintCentered("You must edit the ETF file so that it conforms to Lexitrail standards.");
   console.PrintCentered("Program aborting to allow correction of file.");
-  throw ProgramEnd{1, true};
+  return Entry::kAbort;
 }
 
 std::string Where(const GeneratorState& g, std::int32_t line) {
@@ -31,7 +31,7 @@ std::string Where(const GeneratorState& g, std::int32_t line) {
   return "line " + std::to_string(line) + " of " + files::Resolve(g.EncodedFileName);
 }
 
-[[noreturn]] void ReportDamage(GeneratorState& g, const ConversionResult& result) {
+Entry ReportDamage(GeneratorState& g, const ConversionResult& result) {
   Console& console = g.console;
   g.platform.Bell();
   switch (result.failure) {
@@ -55,7 +55,7 @@ std::string Where(const GeneratorState& g, std::int32_t line) {
       console.PrintCentered("It is " + Where(g, result.failed_line) + ".");
       break;
   }
-  AbandonConversion(g);
+  return AbandonConversion(g);
 }
 
 // Asks on the screen whether a text file edited after its encoded text file may be replaced.
@@ -107,7 +107,7 @@ Entry ConvertEncoded(GeneratorState& g) {
     g.platform.Bell();
     console.PrintCentered("Lexitrail control file " + g.DocumentName +
                           " missing. Program aborting.");
-    throw ProgramEnd{1, true};
+    return Entry::kAbort;
   }
   console.PrintCentered("Loading data. Please wait.");
   if (!plan.problems.empty()) throw AsFileError(plan.problems.front());
@@ -129,7 +129,7 @@ Entry RunConversion(GeneratorState& g) {
   g.FileErrorContext = context::kNone;
   switch (result.outcome) {
     case ConversionResult::Outcome::kDamaged:
-      ReportDamage(g, result);
+      return ReportDamage(g, result);
     case ConversionResult::Outcome::kDeclined:
       // The document that was open has lost its links to the conversion: the menu comes back.
       g.document_loaded = false;

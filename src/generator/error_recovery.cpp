@@ -13,11 +13,12 @@ namespace {
 
 namespace error = files::error;
 
-[[noreturn]] void EndWith(Console& console, int row, const std::string& message) {
+// A message that leaves nothing to do: the program ends with it on screen.
+Entry EndWith(Console& console, int row, const std::string& message) {
   console.ClearScreen();
   console.Locate(row, 1);
   console.PrintCentered(message);
-  throw ProgramEnd{1, true};
+  return Entry::kAbort;
 }
 
 // Where to go on after a message: the page when there is one, the file menu otherwise.
@@ -30,7 +31,8 @@ Entry BackToWork(const GeneratorState& g) {
 Entry SaveFailed(GeneratorState& g) {
   if (g.after_save == Entry::kFinishConversion) {
     // The text is already converted; the encoded text file still holds every link.
-    EndWith(g.console, 10, "File " + g.DocumentName + " cannot be written. Program aborting.");
+    return EndWith(g.console, 10,
+                   "File " + g.DocumentName + " cannot be written. Program aborting.");
   }
   g.console.WaitForSpace("Cannot write the file. ");
   return BackToWork(g);
@@ -40,7 +42,7 @@ Entry MissingFile(GeneratorState& g, int code) {
   Console& console = g.console;
   switch (g.FileErrorContext) {
     case context::kListAll:
-      EndWith(console, 10, "No files found. Program aborting.");
+      return EndWith(console, 10, "No files found. Program aborting.");
     case context::kOpenNewText:
       console.PrintCentered("File " + g.TextFileName + " not found.");
       return Entry::kAskTextFileName;
@@ -50,7 +52,7 @@ Entry MissingFile(GeneratorState& g, int code) {
     case context::kOpenDocumentText:
       console.PrintCentered("The file " + g.TextFileName + " specified by " + g.DocumentName);
       console.PrintCentered("is missing. Program aborting.");
-      throw ProgramEnd{1, true};
+      return Entry::kAbort;
     case context::kRewriteText:
       // A name that cannot be written (a directory in the way, say): the text is still whole.
       console.ClearScreen();
@@ -58,11 +60,11 @@ Entry MissingFile(GeneratorState& g, int code) {
       console.PrintCentered("The file " + g.TextFileName + " could not be rewritten (error " +
                             std::to_string(code) + ").");
       console.PrintCentered("It is unchanged. Program aborting.");
-      throw ProgramEnd{1, true};
+      return Entry::kAbort;
     case context::kSave:
       return SaveFailed(g);
     default:
-      EndWith(console, 1, "Undefined file not found. Program aborting.");
+      return EndWith(console, 1, "Undefined file not found. Program aborting.");
   }
 }
 

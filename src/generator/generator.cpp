@@ -1,6 +1,6 @@
 // The generator's dispatcher: runs one step after another, each naming the next, and hands every
-// failed file step to the error recovery, until the program ends (the quit command, or Esc at a
-// wait with nothing unsaved).
+// failed file step to the error recovery, until the program ends: the quit command, a fatal
+// message, or Esc at a wait with nothing unsaved.
 #include "generator/generator.hpp"
 
 #include "common/page/program_end.hpp"
@@ -78,14 +78,14 @@ Entry StepOrRecover(GeneratorState& g, Entry entry) {
 
 ProgramEnd RunGenerator(Platform& platform, const std::string& command_line) {
   gen::GeneratorState g(platform);
-  gen::Entry entry = gen::Entry::kEndProgram;
+  gen::Entry entry = gen::Entry::kAbort;
   try {
     gen::StartUp(g);
     entry = gen::StartDocument(g, command_line);
   } catch (const LeaveRequested&) {
     return ProgramEnd{0, true};  // nothing has been changed yet
   }
-  while (entry != gen::Entry::kEndProgram) {
+  while (entry != gen::Entry::kEndProgram && entry != gen::Entry::kAbort) {
     try {
       entry = gen::StepOrRecover(g, entry);
     } catch (const LeaveRequested&) {
@@ -94,6 +94,7 @@ ProgramEnd RunGenerator(Platform& platform, const std::string& command_line) {
       entry = gen::Entry::kQuit;
     }
   }
+  if (entry == gen::Entry::kAbort) return ProgramEnd{1, true};
   return EndProgram(g.console, g.page.mouse_present);
 }
 

@@ -8,7 +8,7 @@
 namespace lexi {
 
 // Runs the generator on the platform with the command line text after the program name, until it
-// quits or the user leaves from a wait; returns how it ended. A fatal message throws ProgramEnd.
+// quits, a fatal message ends it or the user leaves from a wait; returns how it ended.
 ProgramEnd RunGenerator(Platform& platform, const std::string& command_line);
 
 }  // namespace lexi

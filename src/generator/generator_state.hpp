@@ -56,7 +56,8 @@ enum class Entry {
   kSaveEncoded,
   kSaveCommandDone,
   kQuit,
-  kEndProgram,
+  kEndProgram,  // the end after Quit: the dispatcher clears the screen and returns
+  kAbort,       // the end after a fatal message: the dispatcher leaves the message on screen
 };
 
 inline constexpr std::int32_t kWindowLines = 750;

@@ -109,7 +109,7 @@ Entry ListDocuments(GeneratorState& g) {
   if (listed.empty()) {
     console.Locate(10, 1);
     console.PrintCentered("No Lexitrail files found. Program aborting.");
-    throw ProgramEnd{1, true};
+    return Entry::kAbort;
   }
   if (listed.size() == 1) {
     g.FileErrorContext = context::kNone;
@@ -139,7 +139,7 @@ Entry ListEncodedFiles(GeneratorState& g) {
   if (listed.empty()) {
     console.Locate(10, 1);
     console.PrintCentered("No encoded text files found. Program aborting.");
-    throw ProgramEnd{1, true};
+    return Entry::kAbort;
   }
   if (listed.size() == 1) {
     g.FileErrorContext = context::kNone;

@@ -224,7 +224,7 @@ Entry OfferReformatting(GeneratorState& g) {
   console.ClearScreen();
   if (!agreed) {
     console.PrintCentered("Program ending to allow manual reformatting of file.");
-    throw ProgramEnd{1, true};
+    return Entry::kAbort;
   }
   ReformatSettings& settings = g.reformat;
   settings.tab_width =

@@ -15,14 +15,14 @@ namespace lexi::gen {
 
 namespace {
 
-[[noreturn]] void RefuseText(Console& console) {
+Entry RefuseText(Console& console) {
   console.NewLine();
   console.PrintCentered("This file will not work with Lexitrail.");
   console.PrintCentered("Program ending to allow you to modify the file.");
-  throw ProgramEnd{1, true};
+  return Entry::kAbort;
 }
 
-void RefuseLine(GeneratorState& g, const TextReading& reading) {
+Entry RefuseLine(GeneratorState& g, const TextReading& reading) {
   Console& console = g.console;
   const std::int64_t number = reading.refusal->line;
   console.ClearScreen();
@@ -36,7 +36,7 @@ void RefuseLine(GeneratorState& g, const TextReading& reading) {
     console.PrintCentered("The file " + g.TextFileName + " contains lines that are too long.");
     console.PrintCentered("The first is line " + std::to_string(number) + ".");
   }
-  RefuseText(console);
+  return RefuseText(console);
 }
 
 // The text was edited since the control file was saved: the links may no longer stand on their
@@ -102,7 +102,7 @@ Entry LoadText(GeneratorState& g) {
       ReadDocumentText(file, {files::Resolve(g.DocumentName), files::Resolve(path)}, g.LineCount,
                        g.links, g.index, g.window);
   g.encoding = reading.encoding;
-  if (reading.refusal) RefuseLine(g, reading);
+  if (reading.refusal) return RefuseLine(g, reading);
   WarnIfStale(g, reading);
   return TextLoaded(g);
 }

@@ -187,9 +187,10 @@ class Platform {
   bool mouse_shown_ = false;
 };
 
-// How a program ends: returned by the program when it quits or leaves, thrown by a fatal message
-// deep in a step. The terminal backend restores the terminal either way and leaves the last screen
-// readable in the shell when show_last_screen is set.
+// How a program ends: returned by the program (quit, a fatal message, Esc at a wait); thrown only
+// by the terminal backend, which ends a program from the too-small message. The backend restores
+// the terminal either way and leaves the last screen readable in the shell when show_last_screen
+// is set.
 struct ProgramEnd {
   int status = 0;
   bool show_last_screen = true;

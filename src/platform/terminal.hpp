@@ -10,9 +10,9 @@
 namespace lexi {
 
 // Sets up the terminal, runs the program on it and restores the terminal however the program ends:
-// by returning its end, through a thrown ProgramEnd (a fatal message deep in a step), another
-// exception, or a signal. When the program ends with a message on screen, the screen's text is
-// left in the shell. Returns the exit status.
+// by returning its end, through a thrown ProgramEnd (the backend's own end at the too-small
+// message), another exception, or a signal. When the program ends with a message on screen, the
+// screen's text is left in the shell. Returns the exit status.
 int RunInTerminal(const std::function<ProgramEnd(Platform&)>& program);
 
 // For the commands that run without a terminal, before any of them runs: a signal that ends the

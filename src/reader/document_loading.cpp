@@ -27,10 +27,10 @@ void ListControlFiles(Console& console, const std::vector<std::string>& found) {
   console.NewLine();
 }
 
-[[noreturn]] void EndWithMessage(ReaderState& state, const std::string& message) {
+Entry EndWithMessage(ReaderState& state, const std::string& message) {
   state.platform.Bell();
   state.console.PrintCentered(message);
-  throw ProgramEnd{1, true};
+  return Entry::kAbort;
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ Entry SelectDocument(ReaderState& state) {
   if (found.empty()) {
     console.Locate(10, 1);
     console.PrintCentered("No Lexitrail files found. Program Aborting.");
-    throw ProgramEnd{1, true};
+    return Entry::kAbort;
   }
   if (found.size() == 1) {
     state.RequestedName = found.front();
@@ -147,11 +147,12 @@ Entry LoadDocument(ReaderState& state) {
     const Problem& problem = read.problems.front();
     switch (problem.kind) {
       case ProblemKind::kNoTextName:
-        EndWithMessage(state, "File " + problem.file + " names no text file. Program aborting.");
+        return EndWithMessage(state,
+                              "File " + problem.file + " names no text file. Program aborting.");
       case ProblemKind::kTextMissing:
-        EndWithMessage(state, "File " + doc.TextFileName + " missing. Program aborting.");
+        return EndWithMessage(state, "File " + doc.TextFileName + " missing. Program aborting.");
       default:
-        EndWithMessage(
+        return EndWithMessage(
             state, "File " +
                        (problem.file == doc.TextFilePath ? doc.TextFileName : doc.DocumentName) +
                        " cannot be read. Program aborting.");

@@ -1,5 +1,5 @@
 // The reader's dispatcher: start-up, then one loop that runs the entry each step returns, until
-// the reader quits or the user leaves from a wait.
+// the reader quits, a fatal message ends it, or the user leaves from a wait.
 #include "reader/reader.hpp"
 
 #include <memory>
@@ -34,7 +34,10 @@ ProgramEnd RunReader(Platform& platform, const std::string& command_line) {
   auto state = std::make_unique<reader::ReaderState>(platform);
   try {
     reader::Entry entry = reader::StartUp(*state, command_line);
-    while (entry != reader::Entry::kQuit) entry = Run(*state, entry);
+    while (entry != reader::Entry::kQuit && entry != reader::Entry::kAbort) {
+      entry = Run(*state, entry);
+    }
+    if (entry == reader::Entry::kAbort) return ProgramEnd{1, true};  // the message stays on screen
   } catch (const LeaveRequested&) {
     return ProgramEnd{0, true};  // Esc at a wait ends at once, the screen left as it was
   }

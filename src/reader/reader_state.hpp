@@ -33,7 +33,8 @@ enum class Entry {
   kReaderLoop,
   kWaitForCommand,
   kShowPicture,
-  kQuit,  // the end of the program: the dispatcher clears the screen and returns
+  kQuit,   // the end of the program: the dispatcher clears the screen and returns
+  kAbort,  // the end after a fatal message: the dispatcher leaves the message on screen
 };
 
 struct Document {

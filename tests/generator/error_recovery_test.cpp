@@ -46,7 +46,7 @@ TEST(GeneratorErrorRecovery, MissingFilesByTheStepUnderWay) {
   struct Case {
     int context;
     int code;
-    Entry next;  // kEndProgram stands for the end of the program
+    Entry next;  // kAbort: the program ends with the message on screen
     const char* message;
     int row;  // 0: on the row the cursor was on (here 5)
   };
@@ -55,12 +55,10 @@ TEST(GeneratorErrorRecovery, MissingFilesByTheStepUnderWay) {
       {gen::context::kOpenNewText, 76, Entry::kAskTextFileName, "File notes.txt not found.", 0},
       {gen::context::kOpenControl, 64, Entry::kAskDocumentName, "File DOC.LXF not found.", 0},
       {gen::context::kOpenControl, 75, Entry::kAskDocumentName, "File DOC.LXF not found.", 0},
-      {gen::context::kListAll, 53, Entry::kEndProgram, "No files found. Program aborting.", 10},
-      {gen::context::kNone, 53, Entry::kEndProgram, "Undefined file not found. Program aborting.",
-       1},
-      {gen::context::kConvert, 53, Entry::kEndProgram,
-       "Undefined file not found. Program aborting.", 1},
-      {gen::context::kOpenDocumentText, 76, Entry::kEndProgram,
+      {gen::context::kListAll, 53, Entry::kAbort, "No files found. Program aborting.", 10},
+      {gen::context::kNone, 53, Entry::kAbort, "Undefined file not found. Program aborting.", 1},
+      {gen::context::kConvert, 53, Entry::kAbort, "Undefined file not found. Program aborting.", 1},
+      {gen::context::kOpenDocumentText, 76, Entry::kAbort,
        "The file notes.txt specified by DOC.LXF", 0},
   };
   for (const Case& c : cases) {
@@ -69,13 +67,7 @@ TEST(GeneratorErrorRecovery, MissingFilesByTheStepUnderWay) {
     r.g.DocumentName = "DOC.LXF";
     r.g.FileErrorContext = c.context;
     r.g.console.Locate(5, 1);
-    Entry next = Entry::kEndProgram;
-    try {
-      next = gen::ErrorRecovery(r.g, c.code, Entry::kExamineText);
-    } catch (const ProgramEnd&) {
-      next = Entry::kEndProgram;
-    }
-    EXPECT_EQ(next, c.next) << c.message;
+    EXPECT_EQ(gen::ErrorRecovery(r.g, c.code, Entry::kExamineText), c.next) << c.message;
     const int row = c.row == 0 ? 5 : c.row;
     EXPECT_NE(ColumnOf(r.platform.Screen(), row, c.message), 0) << c.message;
     EXPECT_EQ(r.platform.BellCount(), 1);
