@@ -24,11 +24,57 @@ std::int64_t ReadLenientNumber(std::string_view text, std::size_t& pos) {
 }
 
 Console::Console(Platform& platform, const ConsoleStyle& style)
-    : platform_(platform), style_(style) {}
+    : platform_(platform), style_(style) {
+  platform_.SetRelayoutHandler([this](const TextScreen& before) { LayOutAgain(before); });
+}
+
+Console::~Console() {
+  platform_.SetRelayoutHandler(nullptr);
+}
 
 void Console::ClearScreen() {
   platform_.Screen().Clear(CurrentAttribute());
+  cleared_attr_ = CurrentAttribute();
+  page_redraw_ = nullptr;
+  bottom_rows_ = 0;
   Locate(1, 1);
+}
+
+void Console::LayOutAgain(const TextScreen& before) {
+  TextScreen& screen = platform_.Screen();
+  const int old_rows = before.Rows();
+  const int rows = screen.Rows();
+  const int block = std::min({bottom_rows_, old_rows, rows});
+  const int block_top = old_rows - block + 1;  // the first row of the bottom line before
+  const CursorState cursor = before.Cursor();
+  // A screen written down to its bottom row (a prompt under a long list) keeps its last rows in
+  // sight when the window shrinks; other screens keep their rows where they are.
+  const int shift = block == 0 && cursor.row == old_rows && rows < old_rows ? rows - old_rows : 0;
+  const auto moved = [&](int row) {
+    return block > 0 && row >= block_top ? row + rows - old_rows : row + shift;
+  };
+  const std::function<void()> page = page_redraw_;
+  if (page) {
+    page();  // clears the screen, which lets the page go: it is still the page shown
+    page_redraw_ = page;
+  } else {
+    screen.Fill(1, 1, rows, kScreenCols, cleared_attr_);
+    for (int row = 1; row < block_top; ++row) {
+      const int to = moved(row);
+      if (to >= 1 && to <= rows - block) screen.CopyRow(before, row, to);
+    }
+  }
+  for (int row = block_top; row <= old_rows; ++row) screen.CopyRow(before, row, moved(row));
+  bottom_rows_ = block;
+  if (typed_places_ != nullptr) {
+    for (auto& place : *typed_places_) place.first = moved(place.first);
+  }
+  // The page places its own cursor, unless the cursor stands on what waits on the bottom line.
+  if (!page || (block > 0 && cursor.row >= block_top)) {
+    CursorState& now = screen.Cursor();
+    now = cursor;
+    now.row = std::clamp(moved(cursor.row), 1, rows);
+  }
 }
 
 void Console::Locate(int row, int col) {
@@ -79,6 +125,8 @@ void Console::NewLine() {
     ++cursor.row;
   } else {
     screen.Scroll(1, true, 1, 1, BottomRow(), kScreenCols, CurrentAttribute());
+    // The bottom line moved up a row and took the new one with it.
+    if (bottom_rows_ > 0) bottom_rows_ = std::min(bottom_rows_ + 1, BottomRow());
   }
 }
 
@@ -104,6 +152,7 @@ void Console::PrintCentered(std::string_view text) {
 void Console::ShowBottomLine(std::string_view message) {
   SelectMessage();
   platform_.Screen().Scroll(0, false, BottomRow(), 1, BottomRow(), kScreenCols, MakeAttr(14, 0));
+  bottom_rows_ = 1;
   Locate(BottomRow(), 1);
   ShowCursor(false);
   // A long file name can make a message wider than the row; printing it whole would wrap and
@@ -148,24 +197,115 @@ bool Console::AskYesNo(std::string_view question) {
   }
 }
 
+namespace {
+
+// One character of a typed line, with the combining marks typed after it.
+struct TypedChar {
+  char32_t ch = 0;
+  std::string utf8;       // the character and its marks
+  bool has_byte = false;  // one of the line's code page 437 bytes stands for it
+  bool beyond = false;    // it holds what code page 437 does not have
+  bool marked = false;    // a mark is joined to it that no character takes in
+};
+
+}  // namespace
+
 std::string Console::ReadLine(int max_length) {
   if (max_length <= 0) max_length = style_.max_typed;
   std::string typed;
   std::vector<std::pair<int, int>> places;  // where each typed character was echoed
-  // Each typed character in UTF-8 too, and whether it is one of `typed`'s bytes.
-  std::vector<std::pair<std::string, bool>> characters;
+  std::vector<TypedChar> characters;
   const bool was_visible = Screen().Cursor().visible;
   ShowCursor(true);
+  // While the line is typed, a change of height moves its characters and a paste is taken.
+  struct Typing {
+    Console& console;
+    ~Typing() {
+      console.typed_places_ = nullptr;
+      console.platform_.AcceptPaste(false);
+    }
+  } typing{*this};
+  typed_places_ = &places;
+  platform_.AcceptPaste(true);
   auto erase_last = [&] {
     const auto [row, col] = places.back();
     places.pop_back();
-    if (characters.back().second) typed.pop_back();
+    if (characters.back().has_byte) typed.pop_back();
     characters.pop_back();
     platform_.Screen().Put(row, col, ' ', CurrentAttribute());
     Locate(row, col);
   };
+  // A combining mark joins the last character: as one character where Unicode has it (e and
+  // U+0301 make é, which code page 437 has too), otherwise as a mark over it.
+  auto add_mark = [&](char32_t mark) {
+    if (characters.empty()) return;
+    TypedChar& last = characters.back();
+    const auto [row, col] = places.back();
+    auto& screen = platform_.Screen();
+    if (const char32_t composed = last.marked ? 0 : Composed(last.ch, mark)) {
+      if (last.has_byte) typed.pop_back();
+      const std::optional<std::uint8_t> byte = UnicodeToCp437(composed);
+      last = TypedChar{composed, {}, byte.has_value(), !byte.has_value(), false};
+      AppendUtf8(last.utf8, composed);
+      if (byte) typed.push_back(static_cast<char>(*byte));
+      screen.PutChar(row, col, composed, screen.At(row, col).attr);
+      return;
+    }
+    AppendUtf8(last.utf8, mark);
+    last.beyond = true;
+    last.marked = true;
+    screen.AddMark(row, col, mark);
+  };
+  auto add = [&](const Key& key) {
+    if (key.IsTyped() && CellWidth(key.text) == 0) return add_mark(key.text);
+    if (static_cast<int>(places.size()) >= max_length) {
+      platform_.Bell();
+      return;
+    }
+    if (Col() > kScreenCols) {
+      // On the last row the line break scrolls the screen: what was typed moves up with it.
+      if (Row() == BottomRow()) {
+        for (auto& place : places) --place.first;
+      }
+      NewLine();
+    }
+    places.emplace_back(Row(), Col());
+    TypedChar c;
+    if (key.IsTyped()) {
+      c.ch = key.text;
+      c.beyond = true;
+      AppendUtf8(c.utf8, c.ch);
+      characters.push_back(c);
+      auto& screen = platform_.Screen();
+      screen.PutChar(Row(), Col(), key.text, CurrentAttribute());
+      screen.Cursor().col += CellWidth(key.text);
+      return;
+    }
+    c.ch = Cp437ToUnicode(key.code);
+    AppendUtf8(c.utf8, c.ch);
+    c.has_byte = true;
+    characters.push_back(c);
+    typed.push_back(static_cast<char>(key.code));
+    Print(std::string_view(&typed.back(), 1));
+  };
+  auto printable = [](const Key& key) {
+    return key.IsTyped() || (!key.IsExtended() && key.code >= 32);
+  };
+  bool pasting = false;
+  bool paste_ended = false;  // a line end in the pasted text ended it
   for (;;) {
     const Key key = ReadKey();
+    if (key == Key::Extended(scan::kPasteStart) || key == Key::Extended(scan::kPasteEnd)) {
+      pasting = key == Key::Extended(scan::kPasteStart);
+      paste_ended = false;
+      continue;
+    }
+    if (pasting) {
+      // Pasted text is text: its line end does not end the answer, nothing after it acts.
+      if (key.IsChar(keycode::kEnter) || key.IsChar(keycode::kCtrlJ)) paste_ended = true;
+      if (!paste_ended && printable(key)) add(key);
+      continue;
+    }
     if (key.IsExtended() && !key.IsTyped()) continue;
     if (key.code == keycode::kEnter) break;
     if (key.code == keycode::kBackspace) {
@@ -176,40 +316,14 @@ std::string Console::ReadLine(int max_length) {
       while (!places.empty()) erase_last();
       continue;
     }
-    if (key.code < 32 && !key.IsTyped()) continue;
-    if (key.IsTyped() && CellWidth(key.text) == 0) continue;  // a combining mark alone
-    if (static_cast<int>(places.size()) >= max_length) {
-      platform_.Bell();
-      continue;
-    }
-    if (Col() > kScreenCols) {
-      // On the last row the line break scrolls the screen: what was typed moves up with it.
-      if (Row() == BottomRow()) {
-        for (auto& place : places) --place.first;
-      }
-      NewLine();
-    }
-    places.emplace_back(Row(), Col());
-    std::string utf8;
-    if (key.IsTyped()) {
-      AppendUtf8(utf8, key.text);
-      characters.emplace_back(utf8, false);
-      auto& screen = platform_.Screen();
-      screen.PutChar(Row(), Col(), key.text, CurrentAttribute());
-      screen.Cursor().col += CellWidth(key.text);
-      continue;
-    }
-    AppendUtf8(utf8, Cp437ToUnicode(key.code));
-    characters.emplace_back(utf8, true);
-    typed.push_back(static_cast<char>(key.code));
-    Print(std::string_view(&typed.back(), 1));
+    if (printable(key)) add(key);
   }
   ShowCursor(was_visible);
   last_line_utf8_.clear();
   last_line_beyond_cp437_ = false;
-  for (const auto& [utf8, in_bytes] : characters) {
-    last_line_utf8_ += utf8;
-    if (!in_bytes) last_line_beyond_cp437_ = true;
+  for (const TypedChar& c : characters) {
+    last_line_utf8_ += c.utf8;
+    if (c.beyond) last_line_beyond_cp437_ = true;
   }
   return typed;
 }

@@ -4,9 +4,13 @@
 // differently, ConsoleStyle says how.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.hpp"
 
@@ -42,7 +46,12 @@ inline constexpr ConsoleStyle kGeneratorStyle{40, "<B>ack", 39, true, "? ", 254,
 
 class Console {
  public:
+  // Lays the platform's screen out again whenever the window changes its height (see
+  // LayOutAgain), for as long as the console lives.
   Console(Platform& platform, const ConsoleStyle& style);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   Platform& Machine() { return platform_; }
   TextScreen& Screen() { return platform_.Screen(); }
@@ -96,6 +105,18 @@ class Console {
   int CenteredColumn(int length) const;
   int BottomColumn(int length) const { return style_.bottom_line_base - length / 2; }
 
+  // --- A change of the window's height. What the program drew is laid out again for the new
+  // height: the page (through the program's own drawing), the bottom line with whatever waits on
+  // it (a message, a question, a prompt with its typed text) on the new bottom row, and the cursor
+  // with what it stood on. Screens written from the top keep their rows; one written down to its
+  // bottom row keeps its last rows in sight when the window shrinks.
+  //
+  // The page drawn anew at the screen's height, with its command line and its cursor. Set by a
+  // program that shows its page; ClearScreen lets it go, since another screen takes its place.
+  void SetPageRedraw(std::function<void()> redraw) { page_redraw_ = std::move(redraw); }
+  // The bottom line spans this many rows (a question too long for one); ShowBottomLine sets 1.
+  void SetBottomLineRows(int rows) { bottom_rows_ = std::clamp(rows, 0, BottomRow()); }
+
   // --- Dialogue.
   // The number of remembered positions, which decides whether the back item is greyed.
   void SetBackDepthSource(const std::int32_t* depth) { back_depth_ = depth; }
@@ -104,9 +125,10 @@ class Console {
   void WaitForSpace(std::string_view message);
   bool AskYesNo(std::string_view question);
   // A line typed at the cursor, echoed in the current colours; Backspace deletes, Esc clears,
-  // Enter ends. At most max_length characters (the style's limit when 0). Returns the code page
-  // 437 bytes; the whole line in UTF-8, with the characters code page 437 does not have, is
-  // LastLineUtf8().
+  // Enter ends. At most max_length characters (the style's limit when 0). A combining mark joins
+  // the character before it. Pasted text is taken up to its first line end, which does not end
+  // the line. Returns the code page 437 bytes; the whole line in UTF-8, with the characters code
+  // page 437 does not have, is LastLineUtf8().
   std::string ReadLine(int max_length = 0);
   const std::string& LastLineUtf8() const { return last_line_utf8_; }
   // True when the last line held characters beyond code page 437 (left out of its bytes).
@@ -120,6 +142,8 @@ class Console {
  private:
   const TextScreen& Screen() const { return platform_.Screen(); }
   Key ReadKey() { return platform_.ReadKey(); }
+  // Lays out for the screen's new height what was drawn on `before` (see SetPageRedraw).
+  void LayOutAgain(const TextScreen& before);
 
   Platform& platform_;
   ConsoleStyle style_;
@@ -130,6 +154,11 @@ class Console {
   const std::int32_t* back_depth_ = nullptr;
   std::string last_line_utf8_;
   bool last_line_beyond_cp437_ = false;
+  std::function<void()> page_redraw_;
+  int bottom_rows_ = 0;               // rows at the bottom that hold the bottom line
+  std::uint8_t cleared_attr_ = 0x07;  // what the screen was last cleared with
+  // Where the characters of the line being typed stand, for a change of height to move them.
+  std::vector<std::pair<int, int>>* typed_places_ = nullptr;
 };
 
 // Reads a decimal number the tolerant way: leading blanks skipped, an optional sign, digits up to

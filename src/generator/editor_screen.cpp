@@ -55,9 +55,10 @@ bool GeneratorState::RefillWindow() {
 void GeneratorState::DrawRow(Console& out, int row, std::int32_t line) {
   const std::string_view text = LineText(*this, line);
   DrawTextRow(out, row, line, text, links, encoding);
-  // The word marked for a link waiting for its destination is shown as a link word too.
-  if (PendingLink && PendingLink->line == line)
-    DrawLinkWord(out, row, text, *PendingLink, encoding);
+  // The word marked for a link waiting for its destination, or being marked, is shown as a link
+  // word too.
+  for (const std::optional<Link>& word : {PendingLink, MarkedWord})
+    if (word && word->line == line) DrawLinkWord(out, row, text, *word, encoding);
 }
 
 bool GeneratorState::HasCommand(Key key) const {

@@ -114,6 +114,7 @@ struct GeneratorState final : PageProgram {
   // that Unmark cannot move it and a save never writes its meaningless target.
   std::optional<Link> PendingLink;
   std::int32_t SavedTopOffset = 0;
+  std::optional<Link> MarkedWord;  // the word being marked, before Enter makes it PendingLink
   LineIndex index;
   LineWindow window;
   TextEncoding encoding = TextEncoding::kCp437;  // of the text file, decided when it is loaded

@@ -85,7 +85,10 @@ Entry DropMarkedWord(GeneratorState& g, const Link& link, const MarkedLine& line
 
 Entry MarkLink(GeneratorState& g) {
   Console& console = g.console;
-  const MarkedLine line(CursorLineText(g), g.encoding);
+  // A copy: a change of the window's height while the word is marked may read other lines into
+  // the window.
+  const std::string text(CursorLineText(g));
+  const MarkedLine line(text, g.encoding);
   if (line.Columns() < g.page.view.CursorCol) return Entry::kWaitForCommand;
   if (g.LinkCount() >= kMaxLinks) {
     g.platform.Bell();
@@ -94,7 +97,12 @@ Entry MarkLink(GeneratorState& g) {
   g.SavedTopOffset = g.page.view.TopOffset;
   // On the right half of a wide character the word starts with the character.
   g.page.view.CursorCol = line.FirstOf(g.page.view.CursorCol);
-  Link link;
+  // The word being marked is drawn with the page, should the page be drawn anew meanwhile.
+  Link& link = g.MarkedWord.emplace();
+  struct Done {
+    GeneratorState& g;
+    ~Done() { g.MarkedWord.reset(); }
+  } done{g};
   link.line = g.page.view.TopOffset + g.page.view.CursorRow;
   link.first_col = static_cast<std::int16_t>(g.page.view.CursorCol);
   console.ShowBottomLine("Use cursor key to mark, then press ENTER.");

@@ -2,14 +2,29 @@
 
 namespace lexi {
 
+std::optional<Key> Platform::TakeKey() {
+  while (!keys_.empty()) {
+    const Key key = keys_.front();
+    keys_.pop_front();
+    const bool start = key == Key::Extended(scan::kPasteStart);
+    const bool end = key == Key::Extended(scan::kPasteEnd);
+    if (!accept_paste_) {
+      if (start || end) in_dropped_paste_ = start;
+      if (start || end || in_dropped_paste_) continue;
+    }
+    return key;
+  }
+  return std::nullopt;
+}
+
 std::optional<Key> Platform::PollKey() {
-  if (keys_.empty()) {
+  std::optional<Key> key = TakeKey();
+  if (!key) {
     Present();
     FetchInput(false);
+    LayOutAgain();
+    key = TakeKey();
   }
-  if (keys_.empty()) return std::nullopt;
-  Key key = keys_.front();
-  keys_.pop_front();
   return key;
 }
 
@@ -18,6 +33,7 @@ void Platform::WaitForInput() {
   if (mouse_events_.empty()) {
     Present();
     FetchInput(true);
+    LayOutAgain();
   }
   if (!keys_.empty()) return;
   if (!mouse_events_.empty()) {
@@ -26,6 +42,21 @@ void Platform::WaitForInput() {
     mouse_ = MouseStatus{event.x, event.y,
                          event.buttons & (button::kLeft | button::kRight | button::kMiddle)};
   }
+}
+
+void Platform::ResizeScreen(int rows) {
+  if (rows == screen_.Rows()) return;
+  if (!before_resize_) before_resize_ = screen_;
+  screen_.SetRows(rows);
+  resized_generation_ = screen_.Generation();
+}
+
+void Platform::LayOutAgain() {
+  if (!before_resize_) return;
+  const TextScreen before = std::move(*before_resize_);
+  before_resize_.reset();
+  if (relayout_ && screen_.Generation() == resized_generation_ && before.Rows() != screen_.Rows())
+    relayout_(before);
 }
 
 Key Platform::ReadKey() {

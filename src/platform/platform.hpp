@@ -60,6 +60,9 @@ constexpr std::uint8_t AltLetter(char c) {
 // The mouse wheel, one notch up or down. The PC keyboard has no such keys: the codes are the
 // terminal backend's own, so that a notch reaches the programs in order with the keys.
 inline constexpr std::uint8_t kWheelUp = 0xF8, kWheelDown = 0xF9;
+// The start and end of pasted text, where the terminal marks them (bracketed paste). Like the wheel
+// they are the terminal backend's own codes.
+inline constexpr std::uint8_t kPasteStart = 0xFB, kPasteEnd = 0xFC;
 }  // namespace scan
 
 namespace keycode {
@@ -140,6 +143,19 @@ class Platform {
   bool MousePointerShown() const { return mouse_shown_; }
   MouseStatus MouseState() const { return mouse_present_ ? mouse_ : MouseStatus{}; }
 
+  // --- A change of the window's height. The backend changes the screen's rows at once; once the
+  // input step that found the change is over, the handler (the console) gets a copy of the screen
+  // as the program had laid it out, to lay out again what the new height moves: the page, the
+  // bottom line and whatever waits on it. Where something was drawn in the meantime, the handler
+  // is not called: the program drew for the new height already.
+  using RelayoutHandler = std::function<void(const TextScreen& before)>;
+  void SetRelayoutHandler(RelayoutHandler handler) { relayout_ = std::move(handler); }
+
+  // --- Pasted text. Where the terminal marks a paste, it comes between the keys kPasteStart and
+  // kPasteEnd. Only a program that takes a paste (a prompt) gets it; everywhere else the whole
+  // paste is dropped, so that text pasted by mistake never runs as commands.
+  void AcceptPaste(bool accept) { accept_paste_ = accept; }
+
   // --- Unsaved work. A program that holds work not yet saved says how to tell, so that the
   // backend never ends it from outside the program's own dialogue (the too-small message).
   void SetUnsavedChangesCheck(std::function<bool()> check) { unsaved_ = std::move(check); }
@@ -174,8 +190,22 @@ class Platform {
   bool HasQueuedKey() const { return !keys_.empty(); }
   void SetMouseAvailable(bool available) { mouse_available_ = available; }
   void SetColors(const ColorSettings& colors) { colors_ = colors; }
+  // Changes the screen's height (for a resize of the window), keeping what LayOutAgain() needs.
+  void ResizeScreen(int rows);
+  // Hands a change of height to the handler, when there was one and nothing was drawn since.
+  void LayOutAgain();
+  // Whether a change of height waits for LayOutAgain(): a wait for input returns for it.
+  bool RelayoutPending() const { return before_resize_.has_value(); }
 
  private:
+  // The next queued key, without the pastes the program does not take.
+  std::optional<Key> TakeKey();
+
+  RelayoutHandler relayout_;
+  std::optional<TextScreen> before_resize_;  // the screen before the first resize not laid out
+  std::uint64_t resized_generation_ = 0;     // the screen's generation after the last resize
+  bool accept_paste_ = false;
+  bool in_dropped_paste_ = false;
   TextScreen screen_;
   ColorSettings colors_;
   std::function<bool()> unsaved_;

@@ -108,6 +108,10 @@ std::optional<Key> KeyFromSequence(int number, int modifier, char32_t final_char
       return Ext(ctrl ? scan::kCtrlPgDn : scan::kPgDn, true);
     case 11:
       return Ext(scan::kF1, !ctrl);
+    case 200:
+      return Ext(scan::kPasteStart, !ctrl);
+    case 201:
+      return Ext(scan::kPasteEnd, !ctrl);
     default:
       return std::nullopt;
   }

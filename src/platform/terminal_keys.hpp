@@ -29,7 +29,8 @@ std::optional<Key> KeyFromChar(char32_t ch);
 // The keys of everything that arrived together. A terminal sends Alt+letter as Esc followed by
 // the letter in one write, so an Esc directly followed by a letter in the same burst is joined.
 // Escape sequences the terminal description lacks arrive as characters: xterm's forms of the
-// cursor keys (Ctrl+PgDn as ESC [ 6 ; 5 ~ and so on) are read here, and unknown ones dropped.
+// cursor keys (Ctrl+PgDn as ESC [ 6 ; 5 ~ and so on) and the marks around pasted text (ESC [ 200 ~
+// and ESC [ 201 ~) are read here, and unknown ones dropped.
 // With eight_bit_meta, a letter with the high bit set (what an 8-bit terminal sends for Alt+letter
 // when Alt does not send Esc) is Alt+letter too.
 std::vector<Key> DecodeKeys(const std::vector<TerminalInput>& burst, bool eight_bit_meta = false);

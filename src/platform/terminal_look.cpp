@@ -41,6 +41,13 @@ CellLook LookOf(std::uint8_t attr, ColorDepth depth) {
   return look;
 }
 
+std::optional<std::uint8_t> LinkAttrToSetApart(const std::array<int, 4>& given, ColorDepth depth) {
+  const std::uint8_t text = MakeAttr(given[0], given[1]);
+  const std::uint8_t link = MakeAttr(given[2], given[3]);
+  if (link == text || LookOf(link, depth) != LookOf(text, depth)) return std::nullopt;
+  return link;
+}
+
 int DirectColor(int ansi) {
   // The VGA text palette in ANSI order: black, red, green, brown, blue, magenta, cyan, grey, then
   // the bright ones.

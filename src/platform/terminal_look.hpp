@@ -4,7 +4,9 @@
 // for the shell after the program ends. No curses here, so it can be tested alone.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/text_screen.hpp"
@@ -25,6 +27,11 @@ struct CellLook {
 // The ANSI colour of a PC colour 0..15 (1 blue is ANSI 4, 4 red is ANSI 1, and so on).
 int AnsiColor(int pc_color);
 CellLook LookOf(std::uint8_t attr, ColorDepth depth);
+// On a terminal without colours two colour pairs can look alike (15 on 0 and 11 on 0 are both
+// bold, 7 on 0 and 3 on 0 both plain). When the user's colours (normal foreground and background,
+// then link foreground and background) make the link words look like the text there, this is the
+// link words' attribute: the backend shows it with reverse video turned round.
+std::optional<std::uint8_t> LinkAttrToSetApart(const std::array<int, 4>& given, ColorDepth depth);
 // The colour a direct-colour terminal takes for an ANSI colour number 0..15: the PC's RGB value
 // as 0xRRGGBB. Such terminals read numbers below 8 as their own ANSI colours, which only black
 // (0) uses.

@@ -23,12 +23,17 @@ namespace lexi {
 
 namespace {
 
-// The kitty graphics query (a 1 x 1 image that is only checked, never shown), the cell size and
-// window size reports, and the primary device attributes last: every terminal answers those, so
-// their answer marks the end of what is coming.
+// The kitty graphics query (a 1 x 1 image that is only checked, never shown), the version report
+// (XTVERSION) and secondary device attributes that tell a multiplexer, the cell size and window
+// size reports, and the primary device attributes, which every terminal answers.
 constexpr std::string_view kKittyQuery = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
+constexpr std::string_view kVersionQuery = "\033[>0q";
+constexpr std::string_view kSecondaryAttributesQuery = "\033[>c";
 constexpr std::string_view kSizeQueries = "\033[16t\033[14t";
 constexpr std::string_view kDeviceAttributesQuery = "\033[c";
+// The terminal types tmux and screen give in their secondary device attributes: "T" and "S".
+constexpr int kTmuxType = 84;
+constexpr int kScreenType = 83;
 // The program's own screen, entered for the queries and left again before curses takes over.
 constexpr std::string_view kEnterOwnScreen = "\033[?1049h";
 constexpr std::string_view kLeaveOwnScreen = "\033[?1049l";
@@ -208,10 +213,13 @@ PictureSupport ParseTerminalAnswers(std::string_view answers, int term_cols, int
   return support;
 }
 
-PictureSupport ChooseProtocol(PictureSupport detected, std::string_view forced) {
+PictureSupport ChooseProtocol(PictureSupport detected, std::string_view forced,
+                              bool behind_multiplexer) {
   if (EqualsIgnoringCase(forced, "kitty")) detected.protocol = PictureProtocol::kKitty;
   if (EqualsIgnoringCase(forced, "sixel")) detected.protocol = PictureProtocol::kSixel;
   if (EqualsIgnoringCase(forced, "symbols")) detected.protocol = PictureProtocol::kSymbols;
+  // Both other protocols are escape strings a multiplexer keeps for itself.
+  if (behind_multiplexer) detected.protocol = PictureProtocol::kSymbols;
   return detected;
 }
 
@@ -220,16 +228,36 @@ bool BehindMultiplexer(const char* tmux, const char* sty, std::string_view term)
   return term.starts_with("screen") || term.starts_with("tmux");
 }
 
-std::string PictureQueries(bool behind_multiplexer) {
-  std::string queries;
-  if (!behind_multiplexer) queries += kKittyQuery;
+bool MultiplexerAnswered(std::string_view answers) {
+  if (answers.find("\033P>|tmux") != std::string_view::npos) return true;
+  for (std::size_t at = answers.find("\033[>"); at != std::string_view::npos;
+       at = answers.find("\033[>", at + 1)) {
+    const std::vector<int> attributes = CsiNumbers(answers, at + 3, 'c');
+    if (!attributes.empty() && (attributes[0] == kTmuxType || attributes[0] == kScreenType))
+      return true;
+  }
+  return false;
+}
+
+std::string IdentityQueries() {
+  std::string queries(kVersionQuery);
+  queries += kSecondaryAttributesQuery;
   queries += kSizeQueries;
   queries += kDeviceAttributesQuery;
   return queries;
 }
 
-std::string PicturesSettingWarning(std::string_view value) {
+std::string GraphicsQuery() {
+  return std::string(kKittyQuery) + std::string(kDeviceAttributesQuery);
+}
+
+std::string PicturesSettingWarning(std::string_view value, bool behind_multiplexer) {
   if (value.empty()) return {};
+  if (behind_multiplexer &&
+      (EqualsIgnoringCase(value, "kitty") || EqualsIgnoringCase(value, "sixel"))) {
+    return "LXPICTURES=" + std::string(value) +
+           " cannot pass through tmux or screen; pictures are shown in symbols.";
+  }
   for (std::string_view valid : {"kitty", "sixel", "symbols"}) {
     if (EqualsIgnoringCase(value, valid)) return {};
   }
@@ -240,8 +268,10 @@ std::string PicturesSettingWarning(std::string_view value) {
 std::string WithoutTerminalAnswers(std::string_view bytes) {
   std::string typed;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\033' && i + 1 < bytes.size() && bytes[i + 1] == '_') {
-      // An application program command (the kitty answer) runs to ESC \ or to the end.
+    if (bytes[i] == '\033' && i + 1 < bytes.size() &&
+        (bytes[i + 1] == '_' || bytes[i + 1] == 'P')) {
+      // An application program command (the kitty answer) or a device control string (the
+      // version report) runs to ESC \ or to the end.
       const std::size_t end = bytes.find("\033\\", i + 2);
       if (end == std::string_view::npos) break;
       i = end + 1;
@@ -261,17 +291,28 @@ std::string WithoutTerminalAnswers(std::string_view bytes) {
   return typed;
 }
 
+namespace {
+
+// Sends the queries and reads the answers up to the primary device attributes.
+std::string Ask(std::string_view queries) {
+  WriteToTerminal(STDOUT_FILENO, queries);
+  return ReadTerminalAnswers(STDIN_FILENO, kQueryTimeoutMs);
+}
+
+}  // namespace
+
 PictureSupport QueryPictureSupport(std::string& typed_ahead) {
   const char* forced_env = std::getenv("LXPICTURES");
   const std::string_view forced = forced_env ? forced_env : "";
-  if (const std::string warning = PicturesSettingWarning(forced); !warning.empty())
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, warning.c_str());
   if (EqualsIgnoringCase(forced, "symbols")) return ChooseProtocol({}, forced);
   // Consoles without graphics would print the kitty query as text.
   const char* term_env = std::getenv("TERM");
   const std::string_view term = term_env ? term_env : "";
-  if (term.empty() || term == "dumb" || term.starts_with("linux") || term.starts_with("vt"))
+  if (term.empty() || term == "dumb" || term.starts_with("linux") || term.starts_with("vt")) {
+    if (const std::string warning = PicturesSettingWarning(forced); !warning.empty())
+      std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, warning.c_str());
     return ChooseProtocol({}, forced);
+  }
 
   termios saved{};
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) return ChooseProtocol({}, forced);
@@ -280,14 +321,24 @@ PictureSupport QueryPictureSupport(std::string& typed_ahead) {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  const bool multiplexer = BehindMultiplexer(std::getenv("TMUX"), std::getenv("STY"), term);
-  WriteToTerminal(STDOUT_FILENO, std::string(kEnterOwnScreen) + PictureQueries(multiplexer));
-  const std::string answers = ReadTerminalAnswers(STDIN_FILENO, kQueryTimeoutMs);
+  WriteToTerminal(STDOUT_FILENO, kEnterOwnScreen);
+  std::string answers = Ask(IdentityQueries());
+  bool answered = HasDeviceAttributes(answers);
+  const bool multiplexer = BehindMultiplexer(std::getenv("TMUX"), std::getenv("STY"), term) ||
+                           MultiplexerAnswered(answers);
+  // A terminal that did not answer is not known well enough to be sent a graphics query.
+  if (answered && !multiplexer) {
+    const std::string graphics = Ask(GraphicsQuery());
+    answered = HasDeviceAttributes(graphics);
+    answers += graphics;
+  }
   WriteToTerminal(STDOUT_FILENO, kLeaveOwnScreen);
   typed_ahead = WithoutTerminalAnswers(answers);
   // A late answer would otherwise arrive as typed keys.
-  if (!HasDeviceAttributes(answers)) ::tcflush(STDIN_FILENO, TCIFLUSH);
+  if (!answered) ::tcflush(STDIN_FILENO, TCIFLUSH);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (const std::string warning = PicturesSettingWarning(forced, multiplexer); !warning.empty())
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, warning.c_str());
 
   winsize size{};
   const bool have_size =
@@ -298,7 +349,7 @@ PictureSupport QueryPictureSupport(std::string& typed_ahead) {
     support.cell_width = size.ws_xpixel / size.ws_col;
     support.cell_height = size.ws_ypixel / size.ws_row;
   }
-  return ChooseProtocol(support, forced);
+  return ChooseProtocol(support, forced, multiplexer);
 }
 
 PictureArea FitPicture(int term_cols, int term_rows, int cell_width, int cell_height,
@@ -356,6 +407,12 @@ std::string RenderPicture(const RgbImage& image, const PictureSupport& support, 
                                                   ? canvas_mode
                                                   : CHAFA_CANVAS_MODE_TRUECOLOR);
   chafa_canvas_config_set_geometry(config, area.cols, area.rows);
+  ChafaSymbolMap* ascii = nullptr;
+  if (!support.unicode_symbols) {
+    ascii = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(ascii, CHAFA_SYMBOL_TAG_ASCII);
+    chafa_canvas_config_set_symbol_map(config, ascii);
+  }
   // Without the terminal's word the usual cell keeps a sixel picture in its shape.
   const bool cell_known = support.cell_width > 0 && support.cell_height > 0;
   chafa_canvas_config_set_cell_geometry(config, cell_known ? support.cell_width : kUsualCellWidth,
@@ -383,6 +440,7 @@ std::string RenderPicture(const RgbImage& image, const PictureSupport& support, 
   g_string_free(printed, TRUE);
   chafa_canvas_unref(canvas);
   chafa_canvas_config_unref(config);
+  if (ascii != nullptr) chafa_symbol_map_unref(ascii);
   chafa_term_info_unref(info);
   return out;
 }

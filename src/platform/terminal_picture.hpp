@@ -17,6 +17,9 @@ struct PictureSupport {
   PictureProtocol protocol = PictureProtocol::kSymbols;
   int cell_width = 0;  // pixels of one character cell; 0 when the terminal did not say
   int cell_height = 0;
+  // Symbols from all of Unicode (blocks, shades); where the locale's character set is not UTF-8,
+  // ASCII alone, which every character set holds.
+  bool unicode_symbols = true;
 };
 
 // What the terminal answers to the kitty graphics query, the cell size report (CSI 16 t), the
@@ -24,19 +27,28 @@ struct PictureSupport {
 // come) and the primary device attributes, gathered into one support record. Pure, for tests.
 PictureSupport ParseTerminalAnswers(std::string_view answers, int term_cols = 0, int term_rows = 0);
 // The protocol to use: a choice forced by name ("kitty", "sixel", "symbols", any case) wins over
-// what the terminal answered.
-PictureSupport ChooseProtocol(PictureSupport detected, std::string_view forced);
+// what the terminal answered, except that behind a multiplexer pictures are always symbols.
+PictureSupport ChooseProtocol(PictureSupport detected, std::string_view forced,
+                              bool behind_multiplexer = false);
 
 // Whether a terminal multiplexer (tmux, screen) stands between the program and the terminal, by
-// the environment and TERM. It would take a graphics query for its own (tmux makes it the pane's
-// title) rather than pass it on.
+// the environment and TERM. It would take an APC or DCS sequence for its own (tmux makes a graphics
+// query the pane's title) rather than pass it on.
 bool BehindMultiplexer(const char* tmux, const char* sty, std::string_view term);
-// The queries sent to learn what the terminal can do: the kitty graphics query only where no
-// multiplexer stands in between.
-std::string PictureQueries(bool behind_multiplexer);
-// The line for stderr when LXPICTURES holds a value that means nothing; empty for the valid ones
-// and for none.
-std::string PicturesSettingWarning(std::string_view value);
+// Whether the terminal's answers come from a multiplexer: tmux names itself in its version report
+// (XTVERSION), tmux and screen give their letters T and S as the type in the secondary device
+// attributes. This finds one that the environment does not tell of (ssh from a pane, sudo).
+bool MultiplexerAnswered(std::string_view answers);
+// The first questions, which every terminal may be asked: its version, the secondary device
+// attributes, the cell and window sizes, and the primary device attributes last (every terminal
+// answers those, so their answer marks the end of what is coming).
+std::string IdentityQueries();
+// The kitty graphics query, sent only once the answers showed no multiplexer, and the primary
+// device attributes again to end the wait.
+std::string GraphicsQuery();
+// The line for stderr when LXPICTURES holds a value that means nothing, or asks for a protocol
+// that cannot pass a multiplexer; empty for the valid ones and for none.
+std::string PicturesSettingWarning(std::string_view value, bool behind_multiplexer = false);
 
 // What was read while waiting for the answers, without the answers: the keys the user typed
 // meanwhile, which must not be lost. Pure, for tests.
@@ -48,9 +60,10 @@ std::string WithoutTerminalAnswers(std::string_view bytes);
 std::string ReadTerminalAnswers(int fd, int timeout_ms);
 
 // Asks the terminal on standard input/output, with a short timeout, inside the alternate screen so
-// that nothing a terminal does with a query it does not know stays on the user's screen. The
-// terminal is left in the modes it was in. LXPICTURES set to "symbols" skips the question. Keys
-// typed while the answers were awaited go to typed_ahead.
+// that nothing a terminal does with a query it does not know stays on the user's screen: first who
+// it is, then, where no multiplexer answered, whether it shows kitty graphics. The terminal is
+// left in the modes it was in. LXPICTURES set to "symbols" skips the questions. Keys typed while
+// the answers were awaited go to typed_ahead.
 PictureSupport QueryPictureSupport(std::string& typed_ahead);
 
 struct PictureArea {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -86,21 +87,44 @@ bool EndsAtTooSmall(const Key& key) {
 
 }  // namespace
 
+std::string CursorStyleReset() {
+  // Style 0 is the one the user set up; the description's own reset string (Se) names a fixed
+  // style (xterm's: a steady block) instead.
+  const char* set_style = Capability("Ss");
+  return set_style != nullptr ? tiparm(set_style, 0) : "";
+}
+
+std::string PasteModeOn() {
+  if (const char* on = Capability("BE")) return on;
+  // Descriptions older than the capability: an emulator with a screen of its own knows the mode;
+  // a hardware terminal is not sent it.
+  return Capability("smcup") != nullptr ? "\033[?2004h" : "";
+}
+
+std::string PasteModeOff() {
+  if (const char* off = Capability("BD")) return off;
+  return Capability("smcup") != nullptr ? "\033[?2004l" : "";
+}
+
 TerminalPlatform::TerminalPlatform(PictureSupport pictures, ColorSettings colors)
     : pictures_(pictures) {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  pictures_.unicode_symbols = utf8_;
   input_pad_ = newpad(1, 1);
   // NO_COLOR asks for no colour at all; colours the user gave by name still count.
   if (!colors.no_color || colors.given) SetUpColors();
   colors.terminal_has_colors = depth_ != ColorDepth::kNone;
+  if (colors.given) link_apart_ = LinkAttrToSetApart(*colors.given, depth_);
   SetColors(colors);
   SetUpKeys();
   SetUpMouse();
-  UseRows();
+  if (!TooSmall()) Screen().SetRows(RowsInUse(LINES, row_limit_.rows));
+  WriteToTerminal(PasteModeOn());
 }
 
 TerminalPlatform::~TerminalPlatform() {
   if (picture_) WriteToTerminal(PictureRemoval(pictures_));
+  WriteToTerminal(PasteModeOff());
   if (input_pad_ != nullptr) delwin(input_pad_);
 }
 
@@ -164,7 +188,7 @@ void TerminalPlatform::SetUpMouse() {
 bool TerminalPlatform::UseRows() {
   if (TooSmall()) return false;
   const int before = Screen().Rows();
-  Screen().SetRows(RowsInUse(LINES, row_limit_.rows));
+  ResizeScreen(RowsInUse(LINES, row_limit_.rows));
   return Screen().Rows() != before;
 }
 
@@ -190,7 +214,7 @@ void TerminalPlatform::PaintCell(int row, int col, const Cell& cell) {
   attr_t attributes = A_NORMAL;
   if (look.bold) attributes |= A_BOLD;
   if (look.blink) attributes |= A_BLINK;
-  if (look.reverse) attributes |= A_REVERSE;
+  if (look.reverse != (link_apart_ && cell.attr == *link_apart_)) attributes |= A_REVERSE;
   const short pair = static_cast<short>(ColorPairOf(look.fg, look.bg, depth_));
   wchar_t text[4] = {utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.ch)) : AsciiFallback(cell.ch),
                      0, 0, 0};
@@ -216,13 +240,17 @@ void TerminalPlatform::PlaceCursor() {
   // A PC cursor over most of the cell's scan lines is a block; the default is an underline.
   const bool block = cursor.shape_end - cursor.shape_start >= 4;
   if (visible) move(cursor.row - 1, cursor.col - 1);
-  const int mode = visible ? (block ? 2 : 1) : 0;
+  // Where the terminal can set the cursor's style, the shape comes from that and the cursor is
+  // only shown: the "very visible" cursor (xterm's cvvis) would make it blink. Elsewhere the very
+  // visible cursor is the block, where the terminal has one (the Linux console).
+  const int mode = !visible ? 0 : (block && Capability("Ss") == nullptr ? 2 : 1);
   if (mode != shown_cursor_mode_) {
     // tmux's and screen's descriptions have a "very visible" string that does not show a hidden
     // cursor; the normal one does, so a hidden cursor comes back through it.
     if (mode == 2 && shown_cursor_mode_ != 1) curs_set(1);
     curs_set(mode);
     shown_cursor_mode_ = mode;
+    shown_cursor_style_ = -1;  // showing the cursor may have reset its style
   }
 }
 
@@ -292,7 +320,8 @@ void TerminalPlatform::FetchInput(bool block) {
   for (;;) {
     terminal_signals::ThrowIfPending();
     if (terminal_signals::TakeStopRequest()) Suspend();
-    if (Drain() || !block) return;
+    // A change of height (also one found on coming back from Ctrl+Z) is laid out at once.
+    if (Drain() || !block || RelayoutPending()) return;
     Present();  // after a resize
     WaitForTerminal();
   }
@@ -339,18 +368,29 @@ bool TerminalPlatform::Drain() {
     }
   }
   std::vector<Key> keys = DecodeKeys(burst, !utf8_);
+  // Which keys were typed: a Ctrl+Z or a Q inside pasted text is text.
+  std::vector<bool> typed(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == Key::Extended(scan::kPasteStart)) pasting_ = true;
+    if (keys[i] == Key::Extended(scan::kPasteEnd)) pasting_ = false;
+    typed[i] = !pasting_;
+  }
   // Ctrl+Z, which the raw terminal delivers as a key, suspends as in any other program; the
   // keys after it are kept for when the program is continued.
-  const auto stop = std::find(keys.begin(), keys.end(), Key::Char(kCtrlZ));
-  if (stop != keys.end()) {
-    keys.erase(stop);
-    Suspend();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (typed[i] && keys[i] == Key::Char(kCtrlZ)) {
+      keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
+      Suspend();
+      break;
+    }
   }
   // Keys typed at the too-small message are dropped: the user cannot see what they would do.
   // Only the keys that end a program end it there, unless work would be lost.
   if (!picture_ && TooSmall()) {
-    if (std::any_of(keys.begin(), keys.end(), EndsAtTooSmall) && !HasUnsavedChanges())
-      throw ProgramEnd{0, false};
+    bool ends = false;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      ends = ends || (typed[i] && EndsAtTooSmall(keys[i]));
+    if (ends && !HasUnsavedChanges()) throw ProgramEnd{0, false};
     return false;
   }
   for (const Key& key : keys) QueueKey(key);
@@ -434,17 +474,34 @@ std::unique_ptr<PrinterSink> TerminalPlatform::OpenPrinter() {
   return OpenSystemPrinter();
 }
 
-void TerminalPlatform::Suspend() {
+void TerminalPlatform::GiveTerminalAway() {
   def_prog_mode();
   endwin();
-  if (const char* shape = Capability("Se")) WriteToTerminal(shape);  // the user's own cursor
-  terminal_signals::StopForShell();
+  WriteToTerminal(CursorStyleReset() + PasteModeOff());
+}
+
+void TerminalPlatform::TakeTerminalBack() {
   reset_prog_mode();
+  WriteToTerminal(PasteModeOn());
   shown_cursor_mode_ = -1;
   shown_cursor_style_ = -1;
-  // The shell used the screen meanwhile: everything is drawn again.
-  ForgetScreen();
   too_small_shown_ = false;
+  // The window may have changed its size meanwhile, unseen: a stopped program is sent no signal
+  // for it.
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
+    resizeterm(size.ws_row, size.ws_col);
+    UseRows();
+  }
+  // The shell or the program used the screen meanwhile: everything is drawn again.
+  ForgetScreen();
+}
+
+void TerminalPlatform::Suspend() {
+  GiveTerminalAway();
+  terminal_signals::StopForShell();
+  TakeTerminalBack();
   if (picture_) {
     DrawPicture();
   } else {
@@ -453,14 +510,16 @@ void TerminalPlatform::Suspend() {
 }
 
 void TerminalPlatform::RunCommand(const std::string& command_line, const std::string& directory) {
-  def_prog_mode();
-  endwin();
-  if (const char* shape = Capability("Se")) WriteToTerminal(shape);  // the user's own cursor
+  GiveTerminalAway();
+  // Without a screen of its own (vt100, vt220) the terminal still shows the page; the program's
+  // output starts on a clean screen instead of over the bottom line.
+  if (Capability("smcup") == nullptr && Capability("clear") != nullptr) {
+    putp(Capability("clear"));
+    std::fflush(stdout);
+  }
   PauseAfterCommand(RunThroughShell(command_line, directory));
-  reset_prog_mode();
-  shown_cursor_mode_ = -1;
-  shown_cursor_style_ = -1;
-  ForgetScreen();
+  TakeTerminalBack();
+  LayOutAgain();
   Present();
 }
 

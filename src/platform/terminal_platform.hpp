@@ -20,6 +20,14 @@ struct _win_st;
 
 namespace lexi {
 
+// What puts the cursor back in the user's own style (empty where the terminal cannot set one).
+// Needs the terminal's description loaded.
+std::string CursorStyleReset();
+// What turns the marking of pasted text (bracketed paste) on and off; empty where the terminal is
+// not sent it.
+std::string PasteModeOn();
+std::string PasteModeOff();
+
 class TerminalPlatform : public Platform {
  public:
   // Takes over the terminal (curses must be initialised already). `colors` holds what the
@@ -62,12 +70,16 @@ class TerminalPlatform : public Platform {
   bool OnResize();  // true when the rows in use changed
   // Gives the terminal back and stops for the shell (Ctrl+Z); redraws when continued.
   void Suspend();
+  // Hands the terminal to the shell or a program, and takes it back in the window's size then.
+  void GiveTerminalAway();
+  void TakeTerminalBack();
   void DrawPicture();
   void WaitForTerminal();
 
   PictureSupport pictures_;
   RowLimit row_limit_ = RowLimitFromEnvironment();
   ColorDepth depth_ = ColorDepth::kNone;
+  std::optional<std::uint8_t> link_apart_;  // link words shown with reverse video turned round
   bool utf8_ = true;
   _win_st* input_pad_ = nullptr;
   // What the terminal shows; nothing when it must be painted in full.
@@ -77,6 +89,7 @@ class TerminalPlatform : public Platform {
   int shown_cursor_mode_ = -1;   // curs_set() value last used
   int shown_cursor_style_ = -1;  // DECSCUSR style last used
   bool too_small_shown_ = false;
+  bool pasting_ = false;   // between the marks of a paste
   int mouse_buttons_ = 0;  // PC button bits held, as the terminal reported them
   std::optional<RgbImage> picture_;
 };

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -27,6 +28,13 @@ const char* ProgramName() {
   return program_invocation_short_name;
 }
 
+constexpr const char* kTermHint = "try TERM=xterm-256color";
+
+const char* TermName() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr ? term : "";
+}
+
 void AppendCapability(std::string& out, const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
   if (value != nullptr && value != reinterpret_cast<char*>(-1)) out += value;
@@ -41,7 +49,8 @@ std::string EmergencyReset() {
   reset += "\033[?1000l\033[?1002l\033[?1003l\033[?1006l";
   AppendCapability(reset, "rmcup");
   AppendCapability(reset, "cnorm");
-  AppendCapability(reset, "Se");
+  reset += CursorStyleReset();
+  reset += PasteModeOff();
   reset += "\r\n";
   return reset;
 }
@@ -111,9 +120,11 @@ int RunInTerminal(const std::function<ProgramEnd(Platform&)>& program) {
   }
   std::string unusable;
   if (!UsableTerminal(unusable)) {
-    const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"%s\n", ProgramName(),
-                 term ? term : "", unusable.c_str());
+    // A type this system does not describe (xterm-kitty, say, over ssh) is most likely a modern
+    // terminal that also understands the common description.
+    if (unusable.empty()) unusable = ": this system does not know it; " + std::string(kTermHint);
+    std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"%s\n", ProgramName(), TermName(),
+                 unusable.c_str());
     return 1;
   }
   termios shell_modes{};
@@ -124,9 +135,8 @@ int RunInTerminal(const std::function<ProgramEnd(Platform&)>& program) {
 
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"\n", ProgramName(),
-                 term ? term : "");
+    std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"; %s\n", ProgramName(), TermName(),
+                 kTermHint);
     return 1;
   }
   // Without an alternate screen the program's last screen would stay in the shell's.
@@ -136,11 +146,10 @@ int RunInTerminal(const std::function<ProgramEnd(Platform&)>& program) {
 
   const Outcome outcome = RunProgram(program, pictures, colors, typed_ahead);
 
-  const char* cursor_style = tigetstr(const_cast<char*>("Se"));
+  const std::string cursor_style = CursorStyleReset();
   const char* clear = tigetstr(const_cast<char*>("clear"));
   endwin();
-  if (cursor_style != nullptr && cursor_style != reinterpret_cast<char*>(-1))
-    std::fputs(cursor_style, stdout);
+  std::fputs(cursor_style.c_str(), stdout);
   // The screen is cleared as on leaving a program screen; a last message is printed afresh below.
   if (!has_own_screen && outcome.signal == 0 && clear != nullptr &&
       clear != reinterpret_cast<char*>(-1))

@@ -185,6 +185,12 @@ void TextScreen::Scroll(int lines, bool up, int top, int left, int bottom, int r
   ++generation_;
 }
 
+void TextScreen::CopyRow(const TextScreen& from, int from_row, int to_row) {
+  if (!Inside(to_row, 1) || !from.Inside(from_row, 1)) return;
+  cells_[to_row - 1] = from.cells_[from_row - 1];
+  ++generation_;
+}
+
 std::string TextScreen::Row(int row) const {
   return Text(row, 1, kScreenCols);
 }

@@ -87,6 +87,8 @@ class TextScreen {
   // Moves the window's contents up (or down) by lines, bringing in blank lines of the attribute;
   // lines = 0 clears the window, as the video BIOS does.
   void Scroll(int lines, bool up, int top, int left, int bottom, int right, std::uint8_t attr);
+  // Puts row `from_row` of another screen (of any height) on row `to_row` of this one.
+  void CopyRow(const TextScreen& from, int from_row, int to_row);
 
   // The characters of a row (80 bytes) and, trimmed of trailing blanks, for easy comparison.
   std::string Row(int row) const;

@@ -122,6 +122,15 @@ std::string_view Utf8FirstColumns(std::string_view text, int cols) {
   return text.substr(0, end);
 }
 
+char32_t Composed(char32_t base, char32_t mark) {
+  if (base > 0x10FFFF || mark > 0x10FFFF) return 0;
+  utf8proc_int32_t pair[2] = {static_cast<utf8proc_int32_t>(base),
+                              static_cast<utf8proc_int32_t>(mark)};
+  const utf8proc_ssize_t length =
+      utf8proc_normalize_utf32(pair, 2, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE));
+  return length == 1 ? static_cast<char32_t>(pair[0]) : 0;
+}
+
 std::string Utf8CaseFold(std::string_view text, std::vector<std::size_t>* origins) {
   std::string folded;
   folded.reserve(text.size());

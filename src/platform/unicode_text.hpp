@@ -24,6 +24,10 @@ DecodedChar DecodeUtf8(std::string_view text, std::size_t pos);
 // The length of the valid UTF-8 sequence at `pos`, 0 when none starts there.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
 
+// The one character that a character and a combining mark typed after it make (e and U+0301 make
+// U+00E9); 0 when Unicode has no such character.
+char32_t Composed(char32_t base, char32_t mark);
+
 // Cells a character takes on the screen: 2 for wide ones, 0 for combining marks and other
 // zero-width characters, 1 for the rest (control characters show as one blank cell).
 int CellWidth(char32_t ch);

@@ -76,7 +76,7 @@ void VirtualPlatform::FetchInput(bool block) {
     // in the script.
     if (!block) return;
     if (const auto* resize = std::get_if<Resize>(&item)) {
-      Screen().SetRows(resize->rows);
+      ResizeScreen(resize->rows);
       ++next_;
       return;
     }

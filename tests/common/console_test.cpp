@@ -313,6 +313,105 @@ TEST(ConsoleReadLine, BackspaceFindsCharactersMovedUpByTheScroll) {
   EXPECT_EQ(f.console.Col(), 78);
 }
 
+// A combining mark joins the character typed before it: as the one character Unicode has for the
+// pair, which a code page 437 text may hold too, or as a mark over it.
+TEST(ConsoleReadLine, CombiningMarksJoinTheCharacterBeforeThem) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    std::string bytes;
+    std::string utf8;
+    bool beyond;
+    std::string shown;
+  };
+  const Key acute = Key::Typed(U'\u0301');
+  const Key cedilla = Key::Typed(U'\u0327');
+  const Case cases[] = {
+      {"e and an acute make é", {Key::Char('e'), acute}, "\x82", "\u00e9", false, "\u00e9"},
+      {"c and a cedilla make ç", {Key::Char('c'), cedilla}, "\x87", "\u00e7", false, "\u00e7"},
+      {"q and an acute stay apart", {Key::Char('q'), acute}, "q", "q\u0301", true, "q\u0301"},
+      {"é takes no second mark in",
+       {Key::Char('e'), acute, acute},
+       "\x82",
+       "\u00e9\u0301",
+       true,
+       "\u00e9\u0301"},
+      {"a mark alone is nothing", {acute, Key::Char('a')}, "a", "a", false, "a"},
+      {"Backspace takes the whole", {Key::Char('e'), acute, Key::Char(8)}, "", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    Fixture f(kReaderStyle);
+    for (const Key& key : c.keys) f.platform.Press(key);
+    f.platform.Type("\r");
+    EXPECT_EQ(f.console.ReadLine(), c.bytes) << c.what;
+    EXPECT_EQ(f.console.LastLineUtf8(), c.utf8) << c.what;
+    EXPECT_EQ(f.console.LastLineBeyondCp437(), c.beyond) << c.what;
+    EXPECT_EQ(f.Screen().RowUtf8Trimmed(1), c.shown) << c.what;
+  }
+}
+
+// Pasted text enters the answer up to its first line end, and nothing after that acts: Enter typed
+// afterwards ends the answer. Where nothing is typed, a paste is dropped whole.
+TEST(ConsoleReadLine, APasteEntersTheAnswerAndRunsNothing) {
+  const Key start = Key::Extended(scan::kPasteStart);
+  const Key end = Key::Extended(scan::kPasteEnd);
+  Fixture f(kReaderStyle);
+  f.platform.Press(start).Type("line 30\rq\x1b").Press(end).Type("!\r");
+  EXPECT_EQ(f.console.ReadLine(), "line 30!");
+  EXPECT_TRUE(f.platform.ScriptDone());
+
+  Fixture g(kReaderStyle);
+  g.platform.Press(start).Type("yes").Press(end).Type("n");
+  EXPECT_FALSE(g.console.AskYesNo("Sure"));  // the pasted y is no answer
+
+  Fixture h(kReaderStyle);
+  h.platform.Press(start).Type("ab\bc").Press(end).Type("\r");
+  EXPECT_EQ(h.console.ReadLine(), "abc");  // pasted control characters edit nothing
+}
+
+// A change of the window's height moves the bottom line with whatever waits on it to the new bottom
+// row; screens written from the top keep their rows.
+TEST(ConsoleLayOut, TheBottomLineFollowsTheBottomRow) {
+  for (int rows : {40, 30}) {
+    Fixture f(kReaderStyle);
+    f.platform.Screen().SetRows(35);
+    f.console.ClearScreen();
+    f.console.PrintLine("Top row");
+    f.console.ShowBottomLine("");
+    f.console.Locate(35, 1);
+    f.console.ShowCursor(true);
+    f.console.Print("Word? ");
+    f.platform.Type("ab").ResizeTo(rows).Type("\bc\r");
+    EXPECT_EQ(f.console.ReadLine(), "ac") << rows;
+    EXPECT_EQ(f.Screen().RowTrimmed(1), "Top row") << rows;
+    EXPECT_EQ(f.Screen().RowTrimmed(rows), "Word? ac") << rows;
+    EXPECT_EQ(f.Screen().At(rows, 80).attr, MakeAttr(14, 0)) << rows;  // the bottom line's own
+    for (int row = 2; row < rows; ++row) EXPECT_EQ(f.Screen().RowTrimmed(row), "") << row;
+    EXPECT_EQ(f.console.Row(), rows);
+    EXPECT_EQ(f.console.Col(), 9);
+  }
+}
+
+TEST(ConsoleLayOut, AScreenWrittenToItsBottomKeepsItsLastRowsWhenItShrinks) {
+  Fixture f(kReaderStyle);
+  f.platform.Screen().SetRows(40);
+  f.console.ClearScreen();
+  for (int n = 1; n <= 45; ++n) f.console.PrintLine("name " + std::to_string(n));
+  f.console.Print("File name? ");
+  f.platform.ResizeTo(30).Type("x\r");
+  EXPECT_EQ(f.console.ReadLine(), "x");
+  EXPECT_EQ(f.Screen().RowTrimmed(29), "name 45");
+  EXPECT_EQ(f.Screen().RowTrimmed(30), "File name? x");
+
+  // Written from the top and not down to the bottom: the rows stay where they are.
+  Fixture g(kReaderStyle);
+  g.platform.Screen().SetRows(40);
+  g.console.Locate(9, 31);
+  g.platform.ResizeTo(30).Type("y");
+  EXPECT_TRUE(g.console.AskYesNo("Is this OK"));
+  EXPECT_EQ(g.ColumnOf(9, "Is this OK (Y/N)? "), 32);
+}
+
 TEST(ConsoleAttributes, ReductionAndBlink) {
   struct Case {
     ColorPair pair;

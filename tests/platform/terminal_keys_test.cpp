@@ -93,6 +93,10 @@ TEST(TerminalKeys, SequencesTheTerminalDescriptionLacksAreReadInXtermForm) {
       {U"\x1bOP", {Key::Extended(scan::kF1)}},
       {U"\x1b[A\x1b[B", {Key::Extended(scan::kUp), Key::Extended(scan::kDown)}},
       {U"\x1b[6~j", {Key::Extended(scan::kPgDn), Key::Char('j')}},
+      // Pasted text between its marks, its line end and Esc as they come.
+      {U"\x1b[200~q\r\x1b[201~",
+       {Key::Extended(scan::kPasteStart), Key::Char('q'), Key::Char(13),
+        Key::Extended(scan::kPasteEnd)}},
       // Unknown or foreign sequences vanish whole: their ESC must not end the program.
       {U"\x1b[6;3~", {}},
       {U"\x1b[24~", {}},

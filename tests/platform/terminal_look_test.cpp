@@ -46,6 +46,26 @@ TEST(TerminalLook, CellsOnEachKindOfTerminal) {
   for (const Case& c : cases) EXPECT_EQ(LookOf(c.attr, c.depth), c.look) << c.what;
 }
 
+// The user's colours may look alike without colours; the link words are then set apart.
+TEST(TerminalLook, LinkWordsThatWouldLookLikeTextAreSetApart) {
+  struct Case {
+    const char* what;
+    std::array<int, 4> given;
+    ColorDepth depth;
+    std::optional<std::uint8_t> apart;
+  };
+  const Case cases[] = {
+      {"both bold", {15, 0, 11, 0}, ColorDepth::kNone, MakeAttr(11, 0)},
+      {"both plain", {7, 0, 3, 0}, ColorDepth::kNone, MakeAttr(3, 0)},
+      {"both reversed", {0, 7, 1, 3}, ColorDepth::kNone, MakeAttr(1, 3)},
+      {"plain and reversed differ", {7, 0, 0, 7}, ColorDepth::kNone, std::nullopt},
+      {"bold and plain differ", {15, 0, 3, 0}, ColorDepth::kNone, std::nullopt},
+      {"the same colours are the user's own choice", {7, 0, 7, 0}, ColorDepth::kNone, std::nullopt},
+      {"colours tell them apart", {15, 0, 11, 0}, ColorDepth::kEight, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LinkAttrToSetApart(c.given, c.depth), c.apart) << c.what;
+}
+
 TEST(TerminalLook, EveryColourCombinationHasItsOwnPair) {
   std::set<int> sixteen;
   for (int bg = 0; bg < 8; ++bg)

@@ -79,14 +79,48 @@ TEST(PictureSupport, NoGraphicsQueryBehindAMultiplexer) {
         Case{nullptr, nullptr, "screen.xterm-256color", true}}) {
     EXPECT_EQ(BehindMultiplexer(c.tmux, c.sty, c.term), c.behind) << c.term;
   }
-  EXPECT_EQ(PictureQueries(true).find("\033_G"), std::string::npos);
-  EXPECT_NE(PictureQueries(false).find("\033_G"), std::string::npos);
-  for (bool behind : {false, true}) {
-    const std::string queries = PictureQueries(behind);
-    EXPECT_NE(queries.find("\033[16t"), std::string::npos);
-    EXPECT_NE(queries.find("\033[14t"), std::string::npos);
-    EXPECT_EQ(queries.substr(queries.size() - 3), "\033[c");  // its answer ends the wait
-  }
+}
+
+// Asked, a multiplexer gives itself away also where the environment does not tell of it.
+TEST(PictureSupport, AMultiplexerIsKnownByItsAnswers) {
+  struct Case {
+    const char* what;
+    std::string answers;
+    bool multiplexer;
+  };
+  const Case cases[] = {
+      {"tmux's version", "\033P>|tmux 3.3a\033\\\033[>84;0;0c\033[?1;2c", true},
+      {"tmux's type alone", "\033[>84;0;0c\033[?1;2;4c", true},
+      {"screen's type", "\033[>83;40900;0c\033[?1;2c", true},
+      {"xterm", "\033P>|XTerm(379)\033\\\033[>41;379;0c\033[?64;1;2;6;9;15;22c", false},
+      {"kitty", "\033P>|kitty(0.26.5)\033\\\033[>1;4000;26c\033[?62;c", false},
+      {"VTE", "\033[>65;6800;1c\033[?65;1;9c", false},
+      {"84 not as the type", "\033[>1;84;0c\033[?62c", false},
+      {"silence", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MultiplexerAnswered(c.answers), c.multiplexer) << c.what;
+}
+
+// The first questions are safe to ask anyone; the graphics query comes apart, after them.
+TEST(PictureSupport, TheGraphicsQueryIsAskedApart) {
+  const std::string identity = IdentityQueries();
+  EXPECT_EQ(identity.find("\033_"), std::string::npos);
+  EXPECT_EQ(identity.find("\033P"), std::string::npos);
+  for (const char* query : {"\033[>0q", "\033[>c", "\033[16t", "\033[14t"})
+    EXPECT_NE(identity.find(query), std::string::npos) << query + 1;
+  EXPECT_TRUE(identity.ends_with("\033[c"));  // its answer ends the wait
+  EXPECT_TRUE(GraphicsQuery().starts_with("\033_G"));
+  EXPECT_TRUE(GraphicsQuery().ends_with("\033[c"));
+}
+
+TEST(PictureSupport, BehindAMultiplexerPicturesAreSymbolsWhateverWasAskedFor) {
+  const PictureSupport kitty{PictureProtocol::kKitty, 8, 16};
+  for (const char* forced : {"", "kitty", "sixel"})
+    EXPECT_EQ(ChooseProtocol(kitty, forced, true).protocol, PictureProtocol::kSymbols) << forced;
+  EXPECT_EQ(PicturesSettingWarning("kitty", true),
+            "LXPICTURES=kitty cannot pass through tmux or screen; pictures are shown in symbols.");
+  EXPECT_EQ(PicturesSettingWarning("symbols", true), "");
+  EXPECT_EQ(PicturesSettingWarning("kitty", false), "");
 }
 
 TEST(PictureSupport, AnUnknownSettingIsNamedWithTheValidOnes) {
@@ -118,6 +152,7 @@ TEST(PictureSupport, KeysTypedAmongTheAnswersAreKept) {
       {"cursor and page keys", "\033[6~\033OA\033[?1;2c", "\033[6~\033OA"},
       {"kitty answer cut off", "a\033_Gi=31;O", "a"},
       {"alt+letter", "\033x\033[?1;2c", "\033x"},
+      {"version and type", "\033P>|tmux 3.3a\033\\j\033[>84;0;0c\033[?1;2c", "j"},
   };
   for (const Case& c : cases) EXPECT_EQ(WithoutTerminalAnswers(c.bytes), c.typed) << c.what;
 }
@@ -180,6 +215,25 @@ TEST(PictureRender, SymbolsArePlacedRowByRowFromTheTopLeft) {
   // No bare line feeds: in raw mode they would not return to column 1.
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 0);
   EXPECT_EQ(out.substr(out.size() - 4), "\033[0m");
+}
+
+// A locale whose character set is not UTF-8 gets ASCII symbols: a byte of a UTF-8 block would
+// show as some other character there.
+TEST(PictureRender, SymbolsFollowTheCharacterSet) {
+  // Stripes a cell's half high: the block symbols draw them with half blocks.
+  RgbImage image{16, 12, std::vector<std::uint8_t>(16 * 12 * 3, 0)};
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x)
+      if ((y / 2) % 2 == 0) image.pixels[static_cast<std::size_t>((y * 16 + x) * 3)] = 255;
+  auto high_bytes = [](const std::string& out) {
+    return std::count_if(out.begin(), out.end(), [](char c) { return (c & 0x80) != 0; });
+  };
+  PictureSupport support;
+  EXPECT_GT(high_bytes(RenderPicture(image, support, PictureArea{8, 3}, 256)), 0);
+  support.unicode_symbols = false;
+  const std::string ascii = RenderPicture(image, support, PictureArea{8, 3}, 256);
+  EXPECT_EQ(high_bytes(ascii), 0);
+  EXPECT_NE(ascii.find("\033[3;1H"), std::string::npos);  // still the whole picture
 }
 
 TEST(PictureRender, AnEmptyOrShortImageDrawsNothing) {

@@ -152,7 +152,7 @@ TEST(ReaderWholeWindow, APageRedrawnWhenTheWindowChangesHeight) {
   EXPECT_EQ(session.Row(25), "Line 25");
   EXPECT_EQ(session.Row(39), "Line 39");
   EXPECT_EQ(session.Row(40).substr(0, 5), " PgUp");
-  EXPECT_EQ(session.Cursor().row, 1);
+  EXPECT_EQ(session.Cursor().row, 4);  // still on line 4
 
   ReaderSession shrunk;
   shrunk.Machine().Screen().SetRows(40);

@@ -16,6 +16,7 @@ import re
 import select
 import signal
 import struct
+import sys
 import termios
 import time
 
@@ -116,6 +117,44 @@ def _input_waits():
         raise AssertionError("calibration: read(2) not recognised")
     _WAITS = (read_number, waits)
     return _WAITS
+
+
+# A shell's job control in miniature: runs the program as the foreground job in its own process
+# group, says "[stopped]" when the program stops, and continues it in the foreground ("fg") on the
+# next key typed.
+JOB_SHELL = r"""
+import os, signal, sys
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+pid = os.fork()
+if pid == 0:
+    os.setpgid(0, 0)
+    os.tcsetpgrp(0, os.getpgrp())
+    os.execv(sys.argv[1], sys.argv[1:])
+os.setpgid(pid, pid)
+os.tcsetpgrp(0, pid)
+while True:
+    _, status = os.waitpid(pid, os.WUNTRACED)
+    if not os.WIFSTOPPED(status):
+        sys.exit(os.WEXITSTATUS(status) if os.WIFEXITED(status) else 1)
+    os.tcsetpgrp(0, os.getpgrp())
+    os.write(1, b"[stopped]\r\n")
+    os.read(0, 1)
+    os.tcsetpgrp(0, pid)
+    os.killpg(pid, signal.SIGCONT)
+"""
+
+
+
+def start_in_job_shell(argv, cwd, env=None, rows=ROWS, cols=COLS):
+    """The program as the foreground job of JOB_SHELL; the harness watches the program itself."""
+    t = Terminal([sys.executable, "-c", JOB_SHELL] + list(argv), cwd, env, rows, cols)
+    deadline = time.monotonic() + TIMEOUT
+    children = ""
+    while not children and time.monotonic() < deadline:
+        with open("/proc/%d/task/%d/children" % (t.pid, t.pid)) as f:
+            children = f.read().split()
+    t.watch = int(children[0])
+    return t
 
 
 class PcScreen(pyte.Screen):
@@ -361,6 +400,18 @@ class Terminal:
             return args[index] & 0xFFFFFFFF == no_timeout & 0xFFFFFFFF
         return False
 
+    def stop_job(self):
+        """Ctrl+Z under start_in_job_shell: waits until the job shell says the program stopped."""
+        start = len(self.output)
+        self._write("\x1a")
+        deadline = time.monotonic() + TIMEOUT
+        while b"[stopped]" not in self.output[start:]:
+            if time.monotonic() > deadline:
+                raise AssertionError("the program did not stop; screen:\n" + self.dump())
+            select.select([self.master], [], [], 0.005)
+            self._read_output()
+        self.sent = 0
+
     def exited(self):
         if self.status is None:
             pid, status = os.waitpid(self.pid, os.WNOHANG)
@@ -407,7 +458,7 @@ class Terminal:
                 pass
         if not self.exited():
             os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
+            self.status = os.waitpid(self.pid, 0)[1]
         for fd in (self.master, self.slave):
             try:
                 os.close(fd)

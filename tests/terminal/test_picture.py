@@ -60,6 +60,16 @@ class Picture(unittest.TestCase):
         t.send("x")
         self.assertIn("PICTURE.PCX", t.row(row), t.dump())
 
+    def test_the_symbols_follow_the_locales_character_set(self):
+        t, row, col = self.start(env={"LANG": "C", "LC_ALL": "C"})
+        start = len(t.output)
+        t.click(row, col)
+        drawn = bytes(t.output[start:])
+        self.assertTrue(any(t.text(r, 60, 8).strip() for r in range(1, 26)), t.dump())
+        self.assertEqual([b for b in drawn if b >= 0x80], [])  # no UTF-8 block characters
+        t.send("x")
+        self.assertIn("PICTURE.PCX", t.row(row), t.dump())
+
     def test_forced_protocols(self):
         cases = [("sixel", b"\x1b[?80h", b"\x1bP", None),
                  ("kitty", b"\x1b_G", b"C=1", b"\x1b_Ga=d\x1b\\")]

@@ -101,6 +101,22 @@ class ProgramLinks(unittest.TestCase):
         t.send("q")
         self.assertEqual(os.WEXITSTATUS(t.wait_exit()), 0)
 
+    def test_without_a_screen_of_its_own_the_output_starts_on_a_clean_screen(self):
+        # An xterm switches back to the shell's screen for the program; a vt100 or vt220 has one
+        # screen only, which still shows the page.
+        self.write("show.sh", b"echo hello from show\n")
+        for term in ("vt100", "vt220"):
+            with self.subTest(term=term):
+                t = self.start(b"Run show.sh now", 11, env={"TERM": term, "LXRUN": "yes"})
+                t.send("j")
+                screen = [t.row(r) for r in range(1, 26)]
+                self.assertIn("hello from show", screen, t.dump())
+                self.assertNotIn("<Q>uit", t.dump())  # nothing of the page under the output
+                self.assertNotIn("line 2", t.dump())
+                t.send("x")
+                self.assertIn("<Q>uit", t.row(25))
+                t.kill()
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -8,7 +8,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -16,31 +15,6 @@ import lexiterm  # noqa: E402
 
 LXREAD = os.path.join(lexiterm.build_dir(), "lxread")
 FIRST_ROW = "A short tour of Lexitrail"
-
-
-# A shell's job control in miniature: runs the program as the foreground job in its own process
-# group, says "[stopped]" when the program stops, and continues it in the foreground ("fg") on the
-# next key typed.
-JOB_SHELL = r"""
-import os, signal, sys
-signal.signal(signal.SIGTTOU, signal.SIG_IGN)
-pid = os.fork()
-if pid == 0:
-    os.setpgid(0, 0)
-    os.tcsetpgrp(0, os.getpgrp())
-    os.execv(sys.argv[1], sys.argv[1:])
-os.setpgid(pid, pid)
-os.tcsetpgrp(0, pid)
-while True:
-    _, status = os.waitpid(pid, os.WUNTRACED)
-    if not os.WIFSTOPPED(status):
-        sys.exit(os.WEXITSTATUS(status) if os.WIFEXITED(status) else 1)
-    os.tcsetpgrp(0, os.getpgrp())
-    os.write(1, b"[stopped]\r\n")
-    os.read(0, 1)
-    os.tcsetpgrp(0, pid)
-    os.killpg(pid, signal.SIGCONT)
-"""
 
 
 class TerminalTypes(unittest.TestCase):
@@ -128,6 +102,37 @@ class TerminalTypes(unittest.TestCase):
                     'lxread: cannot use the terminal type "%s": it cannot place the cursor\r\n'
                     % term_name)
 
+    def test_an_unknown_terminal_type_gets_a_hint(self):
+        t = self.start({"TERM": "xterm-nosuchterminal"}, settle=False)
+        status = t.wait_exit()
+        self.assertEqual(os.WEXITSTATUS(status), 1)
+        self.assertEqual(bytes(t.output).decode(),
+                         'lxread: cannot use the terminal type "xterm-nosuchterminal": this '
+                         'system does not know it; try TERM=xterm-256color\r\n')
+
+    def test_lxcolors_that_look_alike_without_colours_keep_links_apart(self):
+        for colors in ("15,0,11,0", "7,0,3,0"):
+            with self.subTest(colors=colors):
+                t = self.start({"TERM": "vt100", "LXCOLORS": colors})
+                self.assertEqual(t.text(11, 5, 13), "Moving around")
+                text, link = t.colors(11, 1)[3], t.colors(11, 5)[3]
+                self.assertEqual((text, link), (False, True))  # the link words in reverse video
+                self.assertEqual(t.bold(11, 1), t.bold(11, 5))
+
+    def test_the_cursor_style_is_steady_and_the_users_own_at_the_end(self):
+        t = self.start({})
+        t.send("yy")
+        for keys in ("h", " ", "slexitrail\r", " "):  # help, a prompt, perhaps a message
+            t.send(keys)
+        t.send("q")
+        self.assertEqual(os.WEXITSTATUS(t.wait_exit()), 0)
+        styles = re.findall(rb"\x1b\[(\d*) q", bytes(t.output))
+        self.assertTrue(styles)
+        self.assertEqual(styles[-1], b"0")  # the user's own style, not a steady block
+        self.assertFalse([s for s in styles if s in (b"1", b"3", b"5")], styles)  # no blinking
+        self.assertNotIn(b"\x1b[?12;25h", t.output)  # xterm's very visible, blinking cursor
+        self.assertIn(b"\x1b[0 q", t.output_after_restore())
+
     def test_vt100_asks_no_colour_question_and_quit_clears_the_screen(self):
         t = self.start({"TERM": "vt100"})
         self.assertEqual(t.text(7, 28, 26), "Link words look like this.")
@@ -157,26 +162,15 @@ class TerminalTypes(unittest.TestCase):
 
 
     def test_ctrl_z_gives_the_terminal_back_and_fg_redraws(self):
-        t = lexiterm.Terminal([sys.executable, "-c", JOB_SHELL, LXREAD, "guide"], self.dir)
+        t = lexiterm.start_in_job_shell([LXREAD, "guide"], self.dir)
         self.addCleanup(t.kill)
-        deadline = time.monotonic() + lexiterm.TIMEOUT
-        children = ""
-        while not children and time.monotonic() < deadline:
-            with open("/proc/%d/task/%d/children" % (t.pid, t.pid)) as f:
-                children = f.read().split()
-        t.watch = int(children[0])
         t.wait_idle()
         t.send("yy")
         t.send("\x1b[6~")
         page = [t.row(r) for r in range(1, 26)]
         self.assertNotEqual(page[0].strip(), FIRST_ROW)
 
-        t.send("\x1a", settle=False)
-        deadline = time.monotonic() + lexiterm.TIMEOUT
-        while b"[stopped]" not in t.output:
-            self.assertLess(time.monotonic(), deadline, "lxread did not stop")
-            t._read_output()
-            time.sleep(0.005)
+        t.stop_job()
         self.assertEqual(t.modes(), t.shell_modes)
         self.assertIn(b"[stopped]", t.output_after_restore())  # on the shell's screen
 

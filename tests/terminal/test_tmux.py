@@ -1,5 +1,7 @@
 """lxread inside tmux: no graphics query reaches tmux, so the pane keeps its title during and
-after the program, and a picture still shows (in symbols, which tmux passes on)."""
+after the program, and a picture still shows (in symbols, which tmux passes on). This holds also
+where the environment does not say that tmux is there (ssh from a pane, sudo): the reader asks the
+terminal who it is."""
 
 import os
 import shutil
@@ -20,7 +22,7 @@ class InsideTmux(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="lexiterm-")
         self.addCleanup(shutil.rmtree, self.dir, True)
-        self.socket = "lexitest-%d" % os.getpid()
+        self.socket = "lexitest-%d-%s" % (os.getpid(), self._testMethodName[:20])
         self.addCleanup(subprocess.run, self.tmux_argv("kill-server"), capture_output=True)
         examples = os.path.join(lexiterm.source_dir(), "examples")
         for name in os.listdir(examples):
@@ -60,6 +62,39 @@ class InsideTmux(unittest.TestCase):
         self.assertNotIn("Gi=", screen)
         self.assertNotIn("Gi=", self.tmux("display-message", "-p", "#{pane_title}"))
         self.assertNotIn("Gi=", self.tmux("display-message", "-p", "#{window_name}"))
+
+    def test_without_tmux_in_the_environment_the_title_stays_and_pictures_are_symbols(self):
+        # As ssh from a pane or sudo leaves it: no TMUX, and a TERM that names no multiplexer.
+        # LXPICTURES asks for kitty graphics, whose base64 would become the pane's title.
+        command = ("env -u TMUX TERM=xterm-256color LXPICTURES=kitty %s GUIDE; echo ENDED; "
+                   "sleep 60" % LXREAD)
+        env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "LXPICTURES")}
+        subprocess.run(self.tmux_argv("new-session", "-d", "-x", "80", "-y", "25", "-c",
+                                      self.dir, command), check=True, env=env)
+        self.tmux("set-option", "-g", "allow-rename", "on")
+        self.tmux("select-pane", "-T", "my pane")
+        self.wait_for("color monitor")
+        self.tmux("send-keys", "y")
+        self.tmux("send-keys", "y")
+        self.wait_for("<Q>uit")
+        # Onto the picture link through a search, and J shows the picture.
+        self.tmux("send-keys", "s", "PICTURE.PCX", "Enter")
+        self.wait_for("<Q>uit")
+        self.tmux("send-keys", "j")
+        deadline = time.monotonic() + lexiterm.TIMEOUT
+        while "<Q>uit" in self.tmux("capture-pane", "-p"):
+            self.assertLess(time.monotonic(), deadline, "no picture shown")
+            time.sleep(0.05)
+        picture = self.tmux("capture-pane", "-p")
+        self.assertTrue(any(ch in picture for ch in "▀▄█▌▐░▒▓"), picture)  # blocks, no graphics
+        self.assertEqual(self.tmux("display-message", "-p", "#{pane_title}").strip(), "my pane")
+        self.tmux("send-keys", "x")
+        self.wait_for("<Q>uit")
+        self.tmux("send-keys", "q")
+        screen = self.wait_for("ENDED")
+        self.assertIn("cannot pass through tmux or screen", screen)
+        self.assertNotIn("Gi=", screen)
+        self.assertEqual(self.tmux("display-message", "-p", "#{pane_title}").strip(), "my pane")
 
 
 if __name__ == "__main__":

@@ -110,13 +110,20 @@ PageEntry PageSession::Back() {
 }
 
 PageStep PageSession::WaitForCommand() {
+  if (rows_unread_) {
+    // The page was drawn anew for a change of height with rows the window did not hold.
+    rows_unread_ = false;
+    FitPageToScreen(console_, view, program_.ShownDocument().text);
+    return PageEntry::kDrawRows;
+  }
   const PageInput input = WaitForPageInput(
       console_.Machine(), held_keys_, view, mouse_present, table_.click_cell, [this](Key key) {
         return PageMoveForKey(key) || LinkCommandForKey(key) || program_.HasCommand(key);
       });
   switch (input.kind) {
     case PageInput::Kind::kResized:
-      return PageEntry::kRedrawScreen;
+      FitPageToScreen(console_, view, program_.ShownDocument().text);
+      return PageEntry::kDrawRows;
     case PageInput::Kind::kClick:
       return ActOnClick(input.click);
     case PageInput::Kind::kKey:
@@ -159,6 +166,18 @@ void PageSession::DrawRows() {
                   bottom_note.empty() ? program_.CommandLine() : std::string_view(bottom_note),
                   [this](int row, std::int32_t line) { program_.DrawRow(console_, row, line); });
   if (whole_page) bottom_note.clear();
+  console_.SetPageRedraw([this] { DrawForNewHeight(); });
+}
+
+void PageSession::DrawForNewHeight() {
+  // This runs inside whatever wait saw the change, which cannot stop for a message or a file step:
+  // rows the window does not hold stay blank until the next wait for a command reads them.
+  const PageDocument doc = program_.ShownDocument();
+  FitPageToScreen(console_, view, doc.text);
+  if (RowsLeaveWindow(view, *doc.window, doc.text.line_count)) rows_unread_ = true;
+  DrawPendingRows(console_, view, doc.text, program_.CommandLine(),
+                  [this](int row, std::int32_t line) { program_.DrawRow(console_, row, line); });
+  PlaceBlockCursor(console_, view);
 }
 
 PageEntry PageSession::ShowPicture() {

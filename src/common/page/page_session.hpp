@@ -108,6 +108,9 @@ class PageSession {
   PageStep WaitForCommand();
   PageEntry ActOnClick(const PageClick& click);
   void DrawRows();
+  // The page drawn where it stands for the screen's new height, with the cursor on its text cell:
+  // the console calls this when the window changes its height under the page or over a question.
+  void DrawForNewHeight();
   PageEntry ShowPicture();
   // Shows the message, waits for the space bar, then puts the command line and the cursor back.
   PageEntry Refuse(std::string_view message);
@@ -118,6 +121,7 @@ class PageSession {
   BackStack back_;
   HeldKeys held_keys_;   // typed while a mouse button was held
   std::string picture_;  // the picture a followed link names, for kShowPicture
+  bool rows_unread_ = false;  // drawn for a new height without lines the window lacked
 };
 
 // A program's names for the page's entries, in the order of PageEntry: the way between its

@@ -171,6 +171,17 @@ void StartRedraw(Console& console, PageView& view) {
   view.LastRow = view.Rows;
 }
 
+void FitPageToScreen(Console& console, PageView& view, const PageText& text) {
+  const std::int32_t row = view.CursorRow;
+  const std::int32_t col = view.CursorCol;
+  StartRedraw(console, view);
+  view.CursorCol = col;
+  view.CursorRow = std::min(row, view.Rows);
+  // A cursor on a line of the text keeps that line; one below the text has no line to keep.
+  if (row > view.Rows && std::int64_t{view.TopOffset} + row <= text.line_count)
+    view.TopOffset += row - view.Rows;
+}
+
 bool RowsLeaveWindow(const PageView& view, const LineWindow& window, std::int32_t line_count) {
   if (line_count <= window.Capacity()) return false;
   const std::int64_t top = view.TopOffset;

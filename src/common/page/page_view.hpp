@@ -84,6 +84,10 @@ PageEntry MovePage(Console& console, PageView& view, const PageText& text, PageM
 // Starts drawing the whole page anew: the pointer hidden, the screen cleared in the normal colours,
 // the cursor on row 1, the page as high as the screen now is.
 void StartRedraw(Console& console, PageView& view);
+// Starts drawing the whole page anew for a screen that changed its height: as StartRedraw, but the
+// cursor keeps its text cell (line and column). Where its line no longer fits on the page, the
+// page moves down just enough to keep it on the last text row.
+void FitPageToScreen(Console& console, PageView& view, const PageText& text);
 // True when a document longer than the window needs lines for the pending rows that the window
 // does not hold.
 bool RowsLeaveWindow(const PageView& view, const LineWindow& window, std::int32_t line_count);
