@@ -40,6 +40,14 @@ void Console::ClearScreen() {
   Locate(1, 1);
 }
 
+bool Console::RedrawPage() {
+  const std::function<void()> page = page_redraw_;
+  if (!page) return false;
+  page();  // clears the screen, which lets the page go: it is still the page shown
+  page_redraw_ = page;
+  return true;
+}
+
 void Console::LayOutAgain(const TextScreen& before) {
   TextScreen& screen = platform_.Screen();
   const int old_rows = before.Rows();
@@ -53,11 +61,8 @@ void Console::LayOutAgain(const TextScreen& before) {
   const auto moved = [&](int row) {
     return block > 0 && row >= block_top ? row + rows - old_rows : row + shift;
   };
-  const std::function<void()> page = page_redraw_;
-  if (page) {
-    page();  // clears the screen, which lets the page go: it is still the page shown
-    page_redraw_ = page;
-  } else {
+  const bool page = RedrawPage();
+  if (!page) {
     screen.Fill(1, 1, rows, kScreenCols, cleared_attr_);
     for (int row = 1; row < block_top; ++row) {
       const int to = moved(row);

@@ -114,6 +114,8 @@ class Console {
   // The page drawn anew at the screen's height, with its command line and its cursor. Set by a
   // program that shows its page; ClearScreen lets it go, since another screen takes its place.
   void SetPageRedraw(std::function<void()> redraw) { page_redraw_ = std::move(redraw); }
+  // Draws the page shown anew, with its command line; false when no page is shown.
+  bool RedrawPage();
   // The bottom line spans this many rows (a question too long for one); ShowBottomLine sets 1.
   void SetBottomLineRows(int rows) { bottom_rows_ = std::clamp(rows, 0, BottomRow()); }
 

@@ -93,6 +93,8 @@ bool AskToRun(Console& console, const std::string& shown, std::string_view page_
   const auto rows = static_cast<int>((question.size() + kScreenCols - 1) / kScreenCols);
   const TextScreen before = console.Screen();
   auto put_back = [&] {
+    // After a change of the window's height the page is drawn anew at the new height instead.
+    if (console.BottomRow() != bottom && console.RedrawPage()) return;
     console.Screen().CopyRows(before, bottom - rows + 1, bottom - 1);
     console.ShowBottomLine(page_bottom_line);
     console.Locate(cursor.row, cursor.col);
@@ -115,6 +117,7 @@ bool AskToRun(Console& console, const std::string& shown, std::string_view page_
       console.Print(std::string_view(question).substr(static_cast<std::size_t>(row) * kScreenCols,
                                                       kScreenCols));
     }
+    console.SetBottomLineRows(rows);  // a change of height keeps all of them at the bottom
     console.SelectNormal();
   }
   const Key key = console.Machine().ReadKey();

@@ -95,5 +95,36 @@ TEST(ReaderResize, TheCursorKeepsItsTextCell) {
   }
 }
 
+// A program's question on two rows keeps both at the bottom; after No the page is whole again at
+// the new height, the cursor on the link word.
+TEST(ReaderResize, AQuestionOnTwoRowsKeepsThemBothAtTheBottom) {
+  const std::string word = "show.bat " + std::string(60, 'a');
+  for (int rows : {45, 30}) {
+    ReaderSession asked;
+    Started(asked).Dir().Write("show.bat", "echo\n");
+    std::vector<std::string> lines = NumberedLines(100);
+    lines[2] = "Run " + word;
+    WriteDocument(asked.Dir(), "T", lines, {{3, 5, 73, 2}});
+    asked.Ext(scan::kDown, 2).Ext(scan::kRight, 6).Keys("j").Machine().ResizeTo(rows);
+    EXPECT_FALSE(asked.Run()) << rows;
+    EXPECT_EQ(asked.Row(rows - 1) + asked.Row(rows),
+              "Run ./show.bat " + std::string(60, 'a') + " (Y/N)?")
+        << rows;
+    EXPECT_EQ(asked.Row(rows - 2), "Line " + std::to_string(rows - 2)) << rows;
+
+    ReaderSession declined;
+    Started(declined).Dir().Write("show.bat", "echo\n");
+    WriteDocument(declined.Dir(), "T", lines, {{3, 5, 73, 2}});
+    declined.Ext(scan::kDown, 2).Ext(scan::kRight, 6).Keys("j").Machine().ResizeTo(rows);
+    declined.Keys("n");
+    EXPECT_FALSE(declined.Run()) << rows;
+    EXPECT_TRUE(declined.Machine().Commands().empty());
+    EXPECT_EQ(declined.Row(rows - 1), "Line " + std::to_string(rows - 1)) << rows;
+    EXPECT_EQ(declined.Row(rows).substr(0, 5), " PgUp") << rows;
+    EXPECT_EQ(declined.Cursor().row, 3);
+    EXPECT_EQ(declined.Cursor().col, 7);
+  }
+}
+
 }  // namespace
 }  // namespace lexi::testing
