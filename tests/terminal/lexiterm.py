@@ -130,7 +130,10 @@ if pid == 0:
     os.setpgid(0, 0)
     os.tcsetpgrp(0, os.getpgrp())
     os.execv(sys.argv[1], sys.argv[1:])
-os.setpgid(pid, pid)
+try:
+    os.setpgid(pid, pid)  # as the child does itself; it may have run its program already
+except PermissionError:
+    pass
 os.tcsetpgrp(0, pid)
 while True:
     _, status = os.waitpid(pid, os.WUNTRACED)
@@ -150,7 +153,9 @@ def start_in_job_shell(argv, cwd, env=None, rows=ROWS, cols=COLS):
     t = Terminal([sys.executable, "-c", JOB_SHELL] + list(argv), cwd, env, rows, cols)
     deadline = time.monotonic() + TIMEOUT
     children = ""
-    while not children and time.monotonic() < deadline:
+    while not children:
+        if time.monotonic() > deadline or t.exited():
+            raise AssertionError("the job shell did not start the program:\n" + t.dump())
         with open("/proc/%d/task/%d/children" % (t.pid, t.pid)) as f:
             children = f.read().split()
     t.watch = int(children[0])

@@ -66,13 +66,17 @@ class InsideTmux(unittest.TestCase):
     def test_without_tmux_in_the_environment_the_title_stays_and_pictures_are_symbols(self):
         # As ssh from a pane or sudo leaves it: no TMUX, and a TERM that names no multiplexer.
         # LXPICTURES asks for kitty graphics, whose base64 would become the pane's title.
-        command = ("env -u TMUX TERM=xterm-256color LXPICTURES=kitty %s GUIDE; echo ENDED; "
-                   "sleep 60" % LXREAD)
+        # The pane gets its title before the reader starts (the reader's screen keeps the title
+        # as it found it, and gives it back at the end).
+        command = ("echo READY; read go; env -u TMUX TERM=xterm-256color LXPICTURES=kitty %s "
+                   "GUIDE; echo ENDED; sleep 60" % LXREAD)
         env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "LXPICTURES")}
         subprocess.run(self.tmux_argv("new-session", "-d", "-x", "80", "-y", "25", "-c",
                                       self.dir, command), check=True, env=env)
         self.tmux("set-option", "-g", "allow-rename", "on")
+        self.wait_for("READY")
         self.tmux("select-pane", "-T", "my pane")
+        self.tmux("send-keys", "Enter")
         self.wait_for("color monitor")
         self.tmux("send-keys", "y")
         self.tmux("send-keys", "y")
@@ -82,11 +86,11 @@ class InsideTmux(unittest.TestCase):
         self.wait_for("<Q>uit")
         self.tmux("send-keys", "j")
         deadline = time.monotonic() + lexiterm.TIMEOUT
-        while "<Q>uit" in self.tmux("capture-pane", "-p"):
-            self.assertLess(time.monotonic(), deadline, "no picture shown")
+        picture = ""
+        while not any(ch in picture for ch in "▀▄█▌▐░▒▓"):  # blocks, no graphics
+            self.assertLess(time.monotonic(), deadline, "no picture shown:\n" + picture)
             time.sleep(0.05)
-        picture = self.tmux("capture-pane", "-p")
-        self.assertTrue(any(ch in picture for ch in "▀▄█▌▐░▒▓"), picture)  # blocks, no graphics
+            picture = self.tmux("capture-pane", "-p")
         self.assertEqual(self.tmux("display-message", "-p", "#{pane_title}").strip(), "my pane")
         self.tmux("send-keys", "x")
         self.wait_for("<Q>uit")
