@@ -119,8 +119,8 @@ class PageSession {
   PageProgram& program_;
   const PageTable& table_;
   BackStack back_;
-  HeldKeys held_keys_;   // typed while a mouse button was held
-  std::string picture_;  // the picture a followed link names, for kShowPicture
+  HeldKeys held_keys_;        // typed while a mouse button was held
+  std::string picture_;       // the picture a followed link names, for kShowPicture
   bool rows_unread_ = false;  // drawn for a new height without lines the window lacked
 };
 
