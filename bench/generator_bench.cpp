@@ -1,6 +1,7 @@
 // The generator on large files, driven through the virtual backend as an author would drive it:
 // examining and reformatting a 100 MB text, loading a text of 1,000,000 lines with 2000 links,
-// saving its encoded text file and converting that file back. Each is set beside `cp` and beside a
+// saving its encoded text file and converting that file back, and refusing an encoded line of 40 MB
+// with 2000 links. Each is set beside `cp` and beside a
 // durable copy (`dd conv=fsync`) of a file of the same size, and the examination of a clean text
 // beside `wc -l` of it, so the ratios can be read off. The files live in a temporary directory.
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 constexpr int kBigLines = 1'000'000;  // lines of 100 characters: about 100 MB
 constexpr int kDocLines = 1'000'000;  // lines of 60 characters: about 60 MB
 constexpr int kDocLinks = 2000;
+constexpr std::size_t kHostileBytes = 40'000'000;  // one encoded line
 
 // Runs lxgen with the script until it waits for a key the script does not hold.
 void RunGen(const std::string& keys, const std::string& argument = "") {
@@ -64,6 +66,7 @@ struct Workspace {
     fs::current_path(dir);
     MakeBigText();
     MakeDocument();
+    MakeHostileLine();
   }
   ~Workspace() {
     fs::current_path(previous);
@@ -97,6 +100,22 @@ struct Workspace {
       const int line_number = 1 + k * (kDocLines / kDocLinks);
       control << line_number << "\r\n1\r\n4\r\n" << line_number + 498 << "\r\n";
     }
+  }
+  // HOSTILE.ETF: one line of 40 MB holding 2000 link words, then a line with their destination
+  // marks. Far too long to be a line of a text: the conversion must refuse it, and fast.
+  static void MakeHostileLine() {
+    std::ofstream encoded("HOSTILE.ETF", std::ios::binary);
+    const std::string filler(kHostileBytes / kDocLinks, 'x');
+    std::string destinations;
+    for (int n = 1; n <= kDocLinks; ++n) {
+      const char code[2] = {static_cast<char>(n % 100 + 131), static_cast<char>(n / 100 + 131)};
+      encoded << filler << '\x01' << code[0] << code[1] << "word" << '\x7f';
+      destinations += '\x02';
+      destinations.append(code, 2);
+    }
+    encoded << "\r\n" << destinations << "\r\n";
+    std::ofstream("hostile.txt", std::ios::binary) << "a\r\nb\r\n";
+    std::ofstream("HOSTILE.LXF", std::ios::binary) << "hostile.txt\r\n2\r\n0\r\n";
   }
 };
 
@@ -235,6 +254,27 @@ void BM_WebEdition(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size("doc.txt")));
 }
 BENCHMARK(BM_WebEdition)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// lxgen --decode of an encoded file whose first line is 40 MB long with 2000 link words on it:
+// refused (no text line is that long) after reading the file twice, once for the destinations and
+// once to decode. Beside it, cp of the same file.
+void BM_DecodeHostileLine(benchmark::State& state) {
+  Files();
+  for (auto _ : state) {
+    if (lexi::gen::DecodeCommand("HOSTILE.ETF", true) != 1) std::abort();
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(fs::file_size("HOSTILE.ETF")));
+}
+BENCHMARK(BM_DecodeHostileLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_CpHostileLine(benchmark::State& state) {
+  Files();
+  for (auto _ : state) Copy("HOSTILE.ETF", "hostile.copy");
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(fs::file_size("HOSTILE.ETF")));
+}
+BENCHMARK(BM_CpHostileLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -22,10 +22,12 @@ inline constexpr std::string_view kEndTextMarker = "***END TEXT SECTION***";
 
 // One link: the link word on line `line`, columns first_col..last_col (inclusive, 1-based), leading
 // to the page whose first row shows line target + 1.
+// The columns are stored wider than the 16 bits of the file format's: the same type carries a UTF-8
+// line's byte positions (InBytes), which grow past them with combining marks.
 struct Link {
   std::int32_t line = 0;
-  std::int16_t first_col = 0;
-  std::int16_t last_col = 0;
+  std::int32_t first_col = 0;
+  std::int32_t last_col = 0;
   std::int32_t target = 0;
   bool operator==(const Link&) const = default;
 };
@@ -152,12 +154,13 @@ class EncodedTextDecoder {
   TextEncoding Encoding() const { return encoding_; }
 
  private:
-  bool TakeLinks(std::string& line, bool may_continue);
+  bool TakeLinks(std::string_view line, bool may_continue, std::string& text);
   bool DecodeBytes(std::string_view encoded_line, std::string& text);
 
   TextEncoding encoding_;
-  std::string unpacked_;  // a UTF-8 line with its code characters back as bytes
-  bool Fail(DecodedText::Failure failure, const std::string& line);
+  std::string unpacked_;              // a UTF-8 line with its code characters back as bytes
+  std::string without_destinations_;  // a line with its destination marks taken out
+  bool Fail(DecodedText::Failure failure, std::string line);
 
   // By link code (the two bytes as one number): the first line holding its destination mark.
   std::unordered_map<std::uint16_t, std::int32_t> first_destination_;

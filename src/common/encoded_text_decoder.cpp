@@ -5,6 +5,9 @@
 // line holding a destination mark with its code; one pass before decoding notes that line for every
 // code, which finds the same line as searching the file again for each link would.
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
 
 #include "common/document.hpp"
 #include "platform/unicode_text.hpp"
@@ -17,34 +20,19 @@ std::uint16_t CodeKey(char low, char high) {
                                     static_cast<unsigned char>(high));
 }
 
-// The line with every destination mark (the byte 2 and the two bytes after it) taken out.
-std::string WithoutDestinationMarks(std::string_view encoded) {
-  if (encoded.find(kDestinationMark) == std::string_view::npos) return std::string(encoded);
-  std::string line;
-  line.reserve(encoded.size());
-  for (std::size_t p = 0; p < encoded.size();) {
-    if (encoded[p] == kDestinationMark) {
-      p += 3;
-    } else {
-      line += encoded[p++];
-    }
+// The line with every destination mark (the byte 2 and the two bytes after it) taken out: the line
+// itself when it has none, else the bytes between them copied into `buffer`.
+std::string_view WithoutDestinationMarks(std::string_view encoded, std::string& buffer) {
+  std::size_t mark = encoded.find(kDestinationMark);
+  if (mark == std::string_view::npos) return encoded;
+  buffer.clear();
+  std::size_t from = 0;
+  for (; mark != std::string_view::npos; mark = encoded.find(kDestinationMark, from)) {
+    buffer.append(encoded.substr(from, mark - from));
+    from = std::min(mark + 3, encoded.size());
   }
-  return line;
-}
-
-// How many text characters lie in line[from, to): start marks inside a link word (another link
-// starting within it) are not part of the word's columns.
-std::size_t TextCharacters(const std::string& line, std::size_t from, std::size_t to) {
-  std::size_t count = 0;
-  for (std::size_t p = from; p < to;) {
-    if (line[p] == kStartMark) {
-      p += 3;
-    } else {
-      ++count;
-      ++p;
-    }
-  }
-  return count;
+  buffer.append(encoded.substr(from));
+  return buffer;
 }
 
 bool InRange(char c, int low, int high) {
@@ -52,13 +40,40 @@ bool InRange(char c, int low, int high) {
   return code >= low && code <= high;
 }
 
+// Finds the start and destination marks (bytes 1 and 2) of a line in order, many bytes at a time:
+// a long line holds few of them.
+class MarkFinder {
+ public:
+  explicit MarkFinder(std::string_view line) : line_(line) {}
+  // The first byte 1 or 2 at or after `from`; the line's size when there is none.
+  std::size_t Next(std::size_t from) {
+    if (next_start_ < from || next_start_ == kUnknown) next_start_ = Find(kStartMark, from);
+    if (next_destination_ < from || next_destination_ == kUnknown)
+      next_destination_ = Find(kDestinationMark, from);
+    return std::min(next_start_, next_destination_);
+  }
+
+ private:
+  static constexpr std::size_t kUnknown = std::string_view::npos;
+  std::size_t Find(char mark, std::size_t from) const {
+    if (from >= line_.size()) return line_.size();
+    const void* found = std::memchr(line_.data() + from, mark, line_.size() - from);
+    return found == nullptr
+               ? line_.size()
+               : static_cast<std::size_t>(static_cast<const char*>(found) - line_.data());
+  }
+  std::string_view line_;
+  std::size_t next_start_ = kUnknown;
+  std::size_t next_destination_ = kUnknown;
+};
+
 // True when a start or destination mark carries code bytes that no link code has. A UTF-8 editor
 // that replaced them by U+FFFD or re-encoded them leaves such marks; taking them as they stand
 // would give garbage text and move every link. A mark cut short by the line end is left to the
 // usual rules.
 bool HasCodeOutOfRange(std::string_view line) {
-  for (std::size_t p = 0; p + 2 < line.size(); ++p) {
-    if (line[p] != kStartMark && line[p] != kDestinationMark) continue;
+  MarkFinder marks(line);
+  for (std::size_t p = marks.Next(0); p + 2 < line.size(); p = marks.Next(p + 1)) {
     if (!InRange(line[p + 1], 131, 230) || !InRange(line[p + 2], 131, 151)) return true;
     p += 2;
   }
@@ -67,9 +82,9 @@ bool HasCodeOutOfRange(std::string_view line) {
 
 // True when a mark's first code byte begins a UTF-8 sequence of several bytes.
 bool HasUtf8LeadCode(std::string_view line) {
-  for (std::size_t p = 0; p + 1 < line.size(); ++p) {
-    if ((line[p] == kStartMark || line[p] == kDestinationMark) && InRange(line[p + 1], 0xC2, 0xF4))
-      return true;
+  MarkFinder marks(line);
+  for (std::size_t p = marks.Next(0); p + 1 < line.size(); p = marks.Next(p + 1)) {
+    if (InRange(line[p + 1], 0xC2, 0xF4)) return true;
   }
   return false;
 }
@@ -168,51 +183,153 @@ void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
   // A UTF-8 file is meant to be UTF-8: its codes were unpacked above.
   all_utf8_ = all_utf8_ && encoding_ == TextEncoding::kCp437 && IsUtf8(encoded_line);
   // Every byte 2 with two bytes after it, wherever it stands, is a mark a search would find.
-  for (std::size_t p = 0; p + 2 < encoded_line.size(); ++p) {
-    if (encoded_line[p] != kDestinationMark) continue;
+  for (std::size_t p = encoded_line.find(kDestinationMark);
+       p != std::string_view::npos && p + 2 < encoded_line.size();
+       p = encoded_line.find(kDestinationMark, p + 1)) {
     first_destination_.try_emplace(CodeKey(encoded_line[p + 1], encoded_line[p + 2]), noted_lines_);
   }
 }
 
-bool EncodedTextDecoder::Fail(DecodedText::Failure failure, const std::string& line) {
+bool EncodedTextDecoder::Fail(DecodedText::Failure failure, std::string line) {
   failure_ = failure;
   failed_line_ = line_number_;
-  failed_text_ = line;
+  failed_text_ = std::move(line);
   return false;
 }
 
-bool EncodedTextDecoder::TakeLinks(std::string& line, bool may_continue) {
-  for (bool first_round = true;; first_round = false) {
-    std::size_t s = line.find(kStartMark);
-    std::size_t e = line.find(kEndMark);
-    // The link left open on the line before goes on here only when this line ends it before any
-    // link of its own begins; after that, a stray end mark is just a character.
-    if (first_round && may_continue && e != std::string::npos &&
-        (s == std::string::npos || e < s)) {
-      line.insert(0, std::string(1, kStartMark) + pending_code_);
-      s = 0;
-    }
-    if (s == std::string::npos) return true;
-    if (links_.size() >= static_cast<std::size_t>(kMaxLinks))
-      return Fail(DecodedText::Failure::kTooManyLinks, line);
-    std::string code = line.substr(s + 1, 2);
-    line.erase(s, 3);
-    e = line.find(kEndMark);
-    bool ends_here = e != std::string::npos;
-    if (!ends_here) {
-      e = line.size();
-      pending_line_ = line_number_;
-      pending_code_ = code;
-    }
-    std::size_t word = e > s ? TextCharacters(line, s, e) : 0;
-    if (word == 0) return Fail(DecodedText::Failure::kStartWithoutEnd, line);
-    if (ends_here) line.erase(e, 1);
-    if (code.size() < 2) continue;
-    auto destination = first_destination_.find(CodeKey(code[0], code[1]));
-    if (destination == first_destination_.end()) continue;  // dropped, its marks already gone
-    links_.push_back({line_number_, static_cast<std::int16_t>(s + 1),
-                      static_cast<std::int16_t>(s + word), destination->second - 1});
+namespace {
+
+// A link start mark carried over from the line before stands before the line's first byte.
+constexpr std::size_t kCarried = std::string::npos;
+
+// The marks of a line with its destination marks taken out, found in one pass: link start marks
+// (the byte 1 and the two code bytes after it, fewer at the line's end) and end marks (a byte
+// 127 that is no code byte), each in line order.
+struct LineMarks {
+  struct Start {
+    std::size_t at = 0;  // where the byte 1 stands; kCarried for the start from the line before
+    std::string code;
+  };
+  std::vector<Start> starts;
+  std::vector<std::size_t> ends;
+  std::vector<std::size_t> start_bytes;  // bytes of the start marks before starts[k], at k
+
+  std::size_t Length(std::string_view line, std::size_t k) const {
+    return starts[k].at == kCarried ? 0 : std::min<std::size_t>(3, line.size() - starts[k].at);
   }
+};
+
+LineMarks FindMarks(std::string_view line, bool carried, const std::string& carried_code) {
+  LineMarks marks;
+  // The next start mark and end mark at or after p, many bytes at a time; an end mark inside a
+  // start mark's code bytes is none.
+  std::size_t p = 0;
+  while (p < line.size()) {
+    const char* rest = line.data() + p;
+    const auto* start = static_cast<const char*>(std::memchr(rest, kStartMark, line.size() - p));
+    const std::size_t start_at =
+        start == nullptr ? line.size() : static_cast<std::size_t>(start - line.data());
+    for (const char* end = static_cast<const char*>(std::memchr(rest, kEndMark, start_at - p));
+         end != nullptr;) {
+      const auto end_at = static_cast<std::size_t>(end - line.data());
+      marks.ends.push_back(end_at);
+      end = static_cast<const char*>(std::memchr(end + 1, kEndMark, start_at - end_at - 1));
+    }
+    if (start == nullptr) break;
+    marks.starts.push_back({start_at, std::string(line.substr(start_at + 1, 2))});
+    p = start_at + 3;
+  }
+  // The link left open on the line before goes on here only when this line ends it before any
+  // link of its own begins.
+  if (carried && !marks.ends.empty() &&
+      (marks.starts.empty() || marks.ends.front() < marks.starts.front().at)) {
+    marks.starts.insert(marks.starts.begin(), {kCarried, carried_code});
+  }
+  marks.start_bytes.assign(marks.starts.size() + 1, 0);
+  for (std::size_t k = 0; k < marks.starts.size(); ++k)
+    marks.start_bytes[k + 1] = marks.start_bytes[k] + marks.Length(line, k);
+  return marks;
+}
+
+// The line as the reading link by link had left it when link k was taken up: the marks of the
+// links before it gone (and its own start mark when `start_taken`), for the failure's message.
+std::string LineAtLink(std::string_view line, const LineMarks& marks, std::size_t k,
+                       bool start_taken) {
+  const std::size_t starts_gone = std::min(k + (start_taken ? 1 : 0), marks.starts.size());
+  const std::size_t ends_gone = std::min(k, marks.ends.size());
+  std::string shown;
+  shown.reserve(line.size());
+  if (!start_taken && k == 0 && !marks.starts.empty() && marks.starts[0].at == kCarried)
+    shown = kStartMark + marks.starts[0].code;
+  // The marks that go, in line order, are copied round in runs of the bytes between them.
+  std::size_t next_start = 0;
+  while (next_start < starts_gone && marks.starts[next_start].at == kCarried) ++next_start;
+  std::size_t next_end = 0;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t start_at =
+        next_start < starts_gone ? marks.starts[next_start].at : std::string_view::npos;
+    const std::size_t end_at = next_end < ends_gone ? marks.ends[next_end] : std::string_view::npos;
+    const std::size_t at = std::min(start_at, end_at);
+    if (at == std::string_view::npos) break;
+    shown.append(line.substr(from, at - from));
+    if (at == start_at) {
+      from = at + marks.Length(line, next_start++);
+    } else {
+      from = at + 1;
+      ++next_end;
+    }
+  }
+  shown.append(line.substr(std::min(from, line.size())));
+  return shown;
+}
+
+}  // namespace
+
+// Start mark k (in line order) pairs with end mark k: each link takes the first end mark that no
+// link before it took. An end mark before its start mark, or a word of no characters, ends the
+// conversion; end marks left over are characters of the text. Every count is a binary search over
+// the marks found in one pass, so a line of any length with any number of links costs its length.
+bool EncodedTextDecoder::TakeLinks(std::string_view line, bool may_continue, std::string& text) {
+  const LineMarks marks = FindMarks(line, may_continue, pending_code_);
+  const std::size_t taken_ends = std::min(marks.starts.size(), marks.ends.size());
+  // The characters of line[0, at) that stay in the text: neither start marks nor taken end marks.
+  // `at` is never inside a mark.
+  auto text_before = [&](std::size_t at) {
+    const auto starts = std::partition_point(
+        marks.starts.begin(), marks.starts.end(),
+        [&](const LineMarks::Start& start) { return start.at == kCarried || start.at < at; });
+    const auto taken = marks.ends.begin() + static_cast<std::ptrdiff_t>(taken_ends);
+    const auto ends = std::lower_bound(marks.ends.begin(), taken, at);
+    return at - marks.start_bytes[static_cast<std::size_t>(starts - marks.starts.begin())] -
+           static_cast<std::size_t>(ends - marks.ends.begin());
+  };
+  for (std::size_t k = 0; k < marks.starts.size(); ++k) {
+    const LineMarks::Start& start = marks.starts[k];
+    if (links_.size() >= static_cast<std::size_t>(kMaxLinks))
+      return Fail(DecodedText::Failure::kTooManyLinks, LineAtLink(line, marks, k, false));
+    const bool ends_here = k < marks.ends.size();
+    const std::size_t first = start.at == kCarried ? 0 : text_before(start.at);
+    std::size_t word = 0;
+    if (!ends_here) {
+      word = text_before(line.size()) - first;
+      pending_line_ = line_number_;
+      pending_code_ = start.code;
+    } else if (start.at == kCarried || marks.ends[k] > start.at) {
+      word = text_before(marks.ends[k]) - first;
+    }
+    if (word == 0)
+      return Fail(DecodedText::Failure::kStartWithoutEnd, LineAtLink(line, marks, k, true));
+    if (first + word > static_cast<std::size_t>(INT32_MAX))
+      return Fail(DecodedText::Failure::kLineTooLong, LineAtLink(line, marks, k, true));
+    if (start.code.size() < 2) continue;
+    auto destination = first_destination_.find(CodeKey(start.code[0], start.code[1]));
+    if (destination == first_destination_.end()) continue;  // dropped, its marks already gone
+    links_.push_back({line_number_, static_cast<std::int32_t>(first + 1),
+                      static_cast<std::int32_t>(first + word), destination->second - 1});
+  }
+  text = LineAtLink(line, marks, marks.starts.size(), true);
+  return true;
 }
 
 bool EncodedTextDecoder::DecodeLine(std::string_view encoded_line, std::string& text) {
@@ -220,19 +337,30 @@ bool EncodedTextDecoder::DecodeLine(std::string_view encoded_line, std::string& 
   UnpackCodes(encoded_line, unpacked_);
   const std::size_t links_before = links_.size();
   if (!DecodeBytes(unpacked_, text)) return false;
-  // The links found here count bytes of the line; a UTF-8 text counts screen cells.
+  if (links_.size() == links_before) return true;
+  // The links found here count bytes of the line; a UTF-8 text counts screen cells. The line has
+  // at most kMaxLineLength cells (DecodeBytes saw to that), whatever its bytes.
+  std::vector<TextCell> cells;
+  ForEachTextCell(text, [&](const TextCell& cell) {
+    cells.push_back(cell);
+    return true;
+  });
+  const int after_last = cells.empty() ? 1 : cells.back().col + cells.back().width;
   for (std::size_t i = links_before; i < links_.size(); ++i) {
     Link& link = links_[i];
     const auto first_byte = static_cast<std::size_t>(link.first_col - 1);
     const auto last_byte = static_cast<std::size_t>(link.last_col - 1);
-    link.first_col = static_cast<std::int16_t>(Utf8ColumnOfByte(text, first_byte));
+    // The cell holding the first byte (one past the last cell when none does).
+    const auto holding = std::find_if(cells.begin(), cells.end(),
+                                      [&](const TextCell& cell) { return first_byte < cell.end; });
+    link.first_col = holding == cells.end() ? after_last : holding->col;
+    // The last cell that begins at or before the last byte.
     int last = link.first_col;
-    ForEachTextCell(text, [&](const TextCell& cell) {
-      if (cell.begin > last_byte) return false;
+    for (const TextCell& cell : cells) {
+      if (cell.begin > last_byte) break;
       last = cell.col + cell.width - 1;
-      return true;
-    });
-    link.last_col = static_cast<std::int16_t>(last);
+    }
+    link.last_col = last;
   }
   return true;
 }
@@ -245,11 +373,11 @@ bool EncodedTextDecoder::DecodeBytes(std::string_view encoded_line, std::string&
   if (line_number_ == FirstDamagedLine()) {
     return Fail(DecodedText::Failure::kDamagedCode, std::string(encoded_line));
   }
-  text = WithoutDestinationMarks(encoded_line);
-  if (!TakeLinks(text, may_continue)) return false;
+  if (!TakeLinks(WithoutDestinationMarks(encoded_line, without_destinations_), may_continue, text))
+    return false;
   if (text.size() > static_cast<std::size_t>(kMaxLineLength) &&
       (encoding_ == TextEncoding::kCp437 || Utf8Columns(text) > kMaxLineLength))
-    return Fail(DecodedText::Failure::kLineTooLong, text);
+    return Fail(DecodedText::Failure::kLineTooLong, std::move(text));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "common/link_words.hpp"
 
 #include <algorithm>
+#include <climits>
 
 #include "common/names.hpp"
 
@@ -29,16 +30,22 @@ std::string LinkWord(std::string_view text, const Link& link) {
 Link InBytes(const Link& link, std::string_view text, TextEncoding encoding) {
   if (encoding == TextEncoding::kCp437) return link;
   Link in_bytes = link;
-  const std::string_view word = ColumnRange(text, link.first_col, link.last_col, encoding);
+  // A line of more bytes than a column holds (combining marks by the thousand) keeps its links
+  // where they are only up to that size; past it, no word.
+  const std::string_view word = text.size() < static_cast<std::size_t>(INT32_MAX)
+                                    ? ColumnRange(text, link.first_col, link.last_col, encoding)
+                                    : std::string_view{};
   if (word.empty()) {
     // No character starts in the columns: a range past the text, as the byte form would be.
-    in_bytes.first_col = static_cast<std::int16_t>(text.size() + 1);
-    in_bytes.last_col = static_cast<std::int16_t>(text.size() + 1);
+    const auto past =
+        static_cast<std::int32_t>(std::min(text.size() + 1, static_cast<std::size_t>(INT32_MAX)));
+    in_bytes.first_col = past;
+    in_bytes.last_col = past;
     return in_bytes;
   }
   const auto begin = static_cast<std::size_t>(word.data() - text.data());
-  in_bytes.first_col = static_cast<std::int16_t>(begin + 1);
-  in_bytes.last_col = static_cast<std::int16_t>(begin + word.size());
+  in_bytes.first_col = static_cast<std::int32_t>(begin + 1);
+  in_bytes.last_col = static_cast<std::int32_t>(begin + word.size());
   return in_bytes;
 }
 

@@ -42,6 +42,12 @@ constexpr int kQueryTimeoutMs = 250;
 // The cell assumed when the terminal gives no size: a usual font's, twice as high as wide.
 constexpr int kUsualCellWidth = 10;
 constexpr int kUsualCellHeight = 20;
+// A cell size a terminal may report: beyond it the answer is nonsense (or hostile) and the usual
+// cell is taken instead. A picture is never drawn larger than this many pixels a side, whatever
+// the terminal's size: the pixels of a sixel picture are all made in memory first.
+constexpr int kLargestCellWidth = 256;
+constexpr int kLargestCellHeight = 512;
+constexpr int kLargestPictureSide = 4096;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -173,23 +179,25 @@ std::string Compressed(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
+// Takes a cell size the terminal gave when it is one a terminal can have.
+bool TakeCell(PictureSupport& support, int width, int height) {
+  if (width <= 0 || height <= 0 || width > kLargestCellWidth || height > kLargestCellHeight)
+    return false;
+  support.cell_width = width;
+  support.cell_height = height;
+  return true;
+}
+
 void TakeCellSize(std::string_view answers, PictureSupport& support, int term_cols, int term_rows) {
   const std::size_t cell = answers.find("\033[6;");
   if (cell != std::string_view::npos) {
     const std::vector<int> size = CsiNumbers(answers, cell + 4, 't');
-    if (size.size() == 2 && size[0] > 0 && size[1] > 0) {
-      support.cell_height = size[0];
-      support.cell_width = size[1];
-      return;
-    }
+    if (size.size() == 2 && TakeCell(support, size[1], size[0])) return;
   }
   const std::size_t window = answers.find("\033[4;");
   if (window == std::string_view::npos || term_cols <= 0 || term_rows <= 0) return;
   const std::vector<int> size = CsiNumbers(answers, window + 4, 't');
-  if (size.size() == 2 && size[0] >= term_rows && size[1] >= term_cols) {
-    support.cell_height = size[0] / term_rows;
-    support.cell_width = size[1] / term_cols;
-  }
+  if (size.size() == 2) TakeCell(support, size[1] / term_cols, size[0] / term_rows);
 }
 
 }  // namespace
@@ -345,10 +353,8 @@ PictureSupport QueryPictureSupport(std::string& typed_ahead) {
       ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
   PictureSupport support = have_size ? ParseTerminalAnswers(answers, size.ws_col, size.ws_row)
                                      : ParseTerminalAnswers(answers);
-  if (support.cell_width == 0 && have_size && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
-    support.cell_width = size.ws_xpixel / size.ws_col;
-    support.cell_height = size.ws_ypixel / size.ws_row;
-  }
+  if (support.cell_width == 0 && have_size)
+    TakeCell(support, size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row);
   return ChooseProtocol(support, forced, multiplexer);
 }
 
@@ -363,8 +369,9 @@ PictureArea FitPicture(int term_cols, int term_rows, int cell_width, int cell_he
     aspect_height = 3;
   }
   using Long = long long;
-  term_cols = std::max(term_cols, 1);
-  term_rows = std::max(term_rows, 1);
+  // No more cells than the largest picture fills.
+  term_cols = std::clamp(term_cols, 1, std::max(1, kLargestPictureSide / cell_width));
+  term_rows = std::clamp(term_rows, 1, std::max(1, kLargestPictureSide / cell_height));
   // Width limited when the whole width in pixels, in the picture's shape, needs no more than the
   // height.
   const Long width_px = Long{term_cols} * cell_width;

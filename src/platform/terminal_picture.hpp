@@ -24,7 +24,8 @@ struct PictureSupport {
 
 // What the terminal answers to the kitty graphics query, the cell size report (CSI 16 t), the
 // window size report in pixels (CSI 14 t, divided by the window's cells when the cell size did not
-// come) and the primary device attributes, gathered into one support record. Pure, for tests.
+// come) and the primary device attributes, gathered into one support record. A cell size no
+// terminal has (wider than 256 pixels or higher than 512) counts as none. Pure, for tests.
 PictureSupport ParseTerminalAnswers(std::string_view answers, int term_cols = 0, int term_rows = 0);
 // The protocol to use: a choice forced by name ("kitty", "sixel", "symbols", any case) wins over
 // what the terminal answered, except that behind a multiplexer pictures are always symbols.
@@ -72,7 +73,8 @@ struct PictureArea {
   bool operator==(const PictureArea&) const = default;
 };
 // The largest area of cells of the terminal that holds a picture of the given shape (4:3 unless
-// told), given the cell size in pixels (a missing size counts as the usual cell, 10 x 20).
+// told), given the cell size in pixels (a missing size counts as the usual cell, 10 x 20), and no
+// more than 4096 pixels a side.
 PictureArea FitPicture(int term_cols, int term_rows, int cell_width, int cell_height,
                        int aspect_width = 4, int aspect_height = 3);
 // The same for the image as it is to be shown: a display mode's screen at 4:3, a picture at its

@@ -190,6 +190,10 @@ TEST(DecodeEncodedLines, EditedFiles) {
        {Start(1) + "a" + Start(2) + "b" + kEnd + "c" + kEnd, Dest(1) + Dest(2)},
        {"abc", ""},
        {{1, 1, 2, 1}, {1, 2, 3, 1}}},
+      {"each link takes the first end mark no link before it took",
+       {Start(1) + "ab" + Start(2) + "cd" + kEnd + "ef" + kEnd, Dest(1) + Dest(2)},
+       {"abcdef", ""},
+       {{1, 1, 4, 1}, {1, 3, 6, 1}}},
       {"a destination mark takes the two bytes after it, even a code no link has",
        {Dest(1) + "x" + Dest(55) + Start(1) + "w" + kEnd},
        {"xw"},
@@ -327,6 +331,51 @@ TEST(DecodeEncodedLines, CodeBytesChangedByAnEditorAreDamage) {
       EXPECT_TRUE(decoded.links.empty());
     }
   }
+}
+
+// A line of any length, with marks by the thousand, is taken apart in one pass: 2000 links on a
+// line of 4 MB are found at their columns, and the line is then refused as too long. In a UTF-8
+// line the columns stay right past the bytes 16 bits can count.
+TEST(EncodedTextDecoder, LongLinesKeepEveryMarkInPlace) {
+  std::vector<std::string> encoded(2);
+  std::string text;
+  for (std::int32_t n = 1; n <= 2000; ++n) {
+    encoded[0] += std::string(2000, 'x') + Start(n) + "word" + kEnd;
+    text += std::string(2000, 'x') + "word";
+    encoded[1] += Dest(n);
+  }
+  EncodedTextDecoder decoder;
+  for (const auto& line : encoded) decoder.NoteDestinations(line);
+  std::string decoded;
+  EXPECT_FALSE(decoder.DecodeLine(encoded[0], decoded));
+  EXPECT_EQ(decoder.Failure(), DecodedText::Failure::kLineTooLong);
+  EXPECT_EQ(decoder.FailedText(), text);
+  ASSERT_EQ(decoder.Links().size(), 2000u);
+  EXPECT_EQ(decoder.Links()[1999], (Link{1, 2000 * 2004 - 3, 2000 * 2004, 1}));
+
+  // The code bytes of a UTF-8 file are written as the characters U+0083 and up.
+  const auto as_characters = [](const std::string& line) {
+    std::string out;
+    for (char c : line) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80) {
+        out += c;
+      } else {
+        out += static_cast<char>(0xC0 | (byte >> 6));
+        out += static_cast<char>(0x80 | (byte & 0x3F));
+      }
+    }
+    return out;
+  };
+  std::string accents;
+  for (int i = 0; i < 40000; ++i) accents += "\xCC\x81";
+  EncodedTextDecoder utf8(TextEncoding::kUtf8);
+  const std::vector<std::string> lines = {
+      "e" + accents + as_characters(" " + Start(1) + "word" + kEnd + " " + Start(2) + "w" + kEnd),
+      as_characters(Dest(1) + Dest(2) + "target")};
+  for (const auto& line : lines) utf8.NoteDestinations(line);
+  for (const auto& line : lines) ASSERT_TRUE(utf8.DecodeLine(line, decoded)) << utf8.FailedLine();
+  EXPECT_EQ(utf8.Links(), (LinkTable{{1, 3, 6, 1}, {1, 8, 8, 1}}));
 }
 
 TEST(EncodedTextDecoder, StreamsTheSameResult) {

@@ -132,12 +132,18 @@ TEST(PictureSupport, AnUnknownSettingIsNamedWithTheValidOnes) {
             "instead.");
 }
 
+// A terminal (or whatever answers in its place) that claims a cell of thousands of pixels would
+// have a sixel picture made of billions of them: such a cell is no cell size.
 TEST(PictureSupport, HugeNumbersInAnswersAreNoCellSize) {
-  const PictureSupport support =
-      ParseTerminalAnswers("\033[6;99999999999;4294967306t\033[?62;99999999999;4c");
-  EXPECT_EQ(support.cell_height, 1000000);
-  EXPECT_EQ(support.cell_width, 1000000);
-  EXPECT_EQ(support.protocol, PictureProtocol::kSixel);
+  for (std::string_view cell : {"\033[6;99999999999;4294967306t", "\033[6;2000;1000t",
+                                "\033[4;50000;80000t", "\033[6;600;20t"}) {
+    const PictureSupport support =
+        ParseTerminalAnswers(std::string(cell) + "\033[?62;99999999999;4c", 80, 25);
+    EXPECT_EQ(support.cell_height, 0) << cell.substr(1);
+    EXPECT_EQ(support.cell_width, 0) << cell.substr(1);
+    EXPECT_EQ(support.protocol, PictureProtocol::kSixel);
+  }
+  EXPECT_EQ(ParseTerminalAnswers("\033[6;512;256t").cell_width, 256);
 }
 
 TEST(PictureSupport, KeysTypedAmongTheAnswersAreKept) {
@@ -177,6 +183,8 @@ TEST(PictureFit, TheLargest43AreaOfTheTerminal) {
       {200, 50, 8, 16, {133, 50}},  // 1600 x 800: 1067 x 800
       {80, 25, 0, 0, {67, 25}},     // unknown cells count as the usual 10 x 20
       {1, 1, 10, 20, {1, 1}},
+      // A huge window of the largest cells: at most 4096 pixels a side, 4096 x 3072 here.
+      {1000, 300, 256, 512, {16, 6}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FitPicture(c.cols, c.rows, c.cell_w, c.cell_h), c.area) << c.cols << "x" << c.rows;

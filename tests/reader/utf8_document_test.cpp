@@ -125,6 +125,22 @@ TEST(ReaderUtf8, ProgramLinkAfterWideCharactersRunsItsWordAsWritten) {
   EXPECT_EQ(run.Machine().Commands(), std::vector<std::string>{"d\xC3\xA9ploie.sh"});
 }
 
+// Combining marks by the tens of thousands put a link word past byte 65,536 of its line. Counted in
+// 16 bits the word's bytes wrapped round to the "RUN.SH" at the line's start, and J on a link to
+// its own line ran that program (after the question, which Y answers here).
+TEST(ReaderUtf8, ALinkWordPastTheSixteenBitBytesIsStillItsOwnWord) {
+  std::string line = "RUN.SH x";
+  for (int i = 0; i < 32764; ++i) line += "\xCC\x81";  // bytes 9..65536 join the "x"
+  line += "page here";
+  ASSERT_EQ(line.find("page"), 65536u);
+  ReaderSession session;
+  WriteDocument(session.Dir(), "T", {"first", line, "last"}, {{2, 9, 14, 1}});
+  session.Ext(scan::kDown).Ext(scan::kRight, 8).Keys("jy");
+  EXPECT_FALSE(session.Run());
+  EXPECT_TRUE(session.Machine().Commands().empty());
+  EXPECT_EQ(session.Row(1), "RUN.SH xpage here");
+}
+
 TEST(ReaderUtf8, PrintoutSendsTheUtf8BytesPaddedToColumn79) {
   ReaderSession session;
   WriteDocument(session.Dir(), "T", Utf8Lines(), kLinks);

@@ -198,6 +198,59 @@ def deep_folder_name(w):
     w.case.assertEqual(t.modes(), t.shell_modes)
 
 
+def huge_cell_size(w):
+    """Whatever answers the start-up queries claims a cell of 1000 x 2000 pixels, and the document
+    shows a picture as sixels: one picture of billions of pixels used to be allocated."""
+    shutil.copy(os.path.join(lexiterm.source_dir(), "examples", "PICTURE.PCX"), w.root)
+    w.write("P.TXT", crlf(b"PICTURE.PCX", b"line 2"))
+    w.write("P.LXF", control_file(b"P.TXT", 2, [(1, 1, 11, 1)]))
+    t = lexiterm.Terminal([LXREAD, "P"], w.root, {"LXCOLORS": "15,0,11,0"})
+    w.case.addCleanup(t.kill)
+    t._write(b"\x1b[6;2000;1000t\x1b[?62;4c")  # read among the answers to the queries
+    t.wait_idle()
+    t.send("j")
+    w.case.assertFalse(t.exited(), t.dump())
+    t.send(" ")
+    w.case.assertEqual(t.row(1), "PICTURE.PCX")
+    t.send("q")
+    w.case.assertEqual(os.WEXITSTATUS(t.wait_exit()), 0)
+
+
+def combining_marks_wrap_a_column(w):
+    """32,764 combining marks put a page link's word past byte 65,536; counted in 16 bits, its
+    bytes wrapped round onto the RUN.SH at the line's start, and J asked to run that."""
+    w.write("RUN.SH", b"touch PWNED\n")
+    line = b"RUN.SH x" + "\u0301".encode() * 32764 + b"page here"
+    w.write("U.TXT", crlf(b"first", line, b"last"))
+    w.write("U.LXF", control_file(b"U.TXT", 3, [(2, 9, 14, 1)]))
+    t = w.terminal(LXREAD, "U")
+    t.send("\x1bOB" + "\x1bOC" * 8)
+    t.send("j")
+    w.case.assertNotIn("Run", t.row(25))
+    t.send("y")
+    w.case.assertFalse(os.path.exists(w.path("PWNED")))
+    w.case.assertTrue(t.row(1).startswith("RUN.SH x") and t.row(1).endswith("page here"))
+    t.send("q")
+    t.wait_exit()
+
+
+def long_encoded_line(w):
+    """An encoded line of 40 MB holding 2000 link words: refusing it took 20 s of quadratic work
+    (the speed is measured by bench/run; here, that it is refused and nothing changes)."""
+    codes = [bytes([n % 100 + 131, n // 100 + 131]) for n in range(1, 2001)]
+    line = b"".join(b"x" * 20000 + b"\x01" + code + b"word\x7f" for code in codes)
+    destinations = b"".join(b"\x02" + code for code in codes)
+    w.write("DOC.ETF", line + b"\r\n" + destinations + b"\r\n")
+    w.write("DOC.TXT", crlf(b"a", b"b"))
+    w.write("DOC.LXF", control_file(b"DOC.TXT", 2))
+    os.utime(w.path("DOC.TXT"), (1, 1))
+    done = w.run(LXGEN, "--decode", "DOC.ETF")
+    w.case.assertEqual(done.returncode, 1)
+    w.case.assertIn(b"line 1", done.stderr)
+    w.case.assertEqual(w.read("DOC.TXT"), crlf(b"a", b"b"))
+    w.case.assertEqual(w.read("DOC.LXF"), control_file(b"DOC.TXT", 2))
+
+
 def picture_is_a_fifo(w):
     """A picture link names a FIFO: opening it waited for a writer for ever."""
     os.mkfifo(w.path("VIEW.PCX"))
@@ -353,6 +406,9 @@ ATTACKS = [
     ("an encoded file that is a device node", encoded_file_is_a_special_file),
     ("a text name of 60,000 folders", deep_folder_name),
     ("a picture name that is a FIFO", picture_is_a_fifo),
+    ("a terminal answer of a huge cell size", huge_cell_size),
+    ("32,765 combining marks wrap a 16-bit column", combining_marks_wrap_a_column),
+    ("an encoded line of 40 MB with 2000 links", long_encoded_line),
     ("--check, --html and --encode messages copy ESC, BEL and C1 bytes", messages_copy_control_bytes),
     ("an OSC 52 sequence in a name reaches the terminal", osc52_in_a_name),
     ("the Run question cuts the middle out of a long command", run_question_hides_the_middle),
