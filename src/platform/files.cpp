@@ -8,6 +8,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,6 +208,23 @@ void RemoveLeftovers(const std::string& directory) {
   ::closedir(dir);
 }
 
+// Signals wait while a temporary name comes or goes, so that a handler that removes the unfinished
+// files never misses one that is there, nor removes one that has just become the target's name.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 // Gives the file `from` the further name `to` in place of whatever `to` names, through a temporary
 // name and a rename, so that `to` names a whole file at every moment. False when the file system
 // cannot do it (another device, no hard links, no right to add a name): the caller copies instead,
@@ -213,6 +232,7 @@ void RemoveLeftovers(const std::string& directory) {
 bool LinkAs(const std::string& from, const std::string& to) {
   const std::string directory = SplitName(to).first;
   for (int attempt = 0; attempt < 8; ++attempt) {
+    const HeldSignals held;
     // mkostemp finds a free name of the pattern; the link takes it over at once.
     std::string temp = directory + std::string(kTempPrefix) + "XXXXXX";
     const int fd = Calls().mkostemp(temp.data(), O_CLOEXEC);
@@ -666,11 +686,14 @@ void OutputFile::Open(const std::string& name, const std::string& target, const 
   int fd = -1;
   if (!exists || info.st_nlink <= 1 || replace_name) {
     std::string pattern = directory + std::string(kTempPrefix) + "XXXXXX";
-    fd = Calls().mkostemp(pattern.data(), O_CLOEXEC);
+    {
+      const HeldSignals held;
+      fd = Calls().mkostemp(pattern.data(), O_CLOEXEC);
+      if (fd >= 0) unfinished_slot_ = NoteUnfinished(pattern);
+    }
     if (fd >= 0) {
       fd_ = fd;
       temp_name_ = pattern;
-      unfinished_slot_ = NoteUnfinished(temp_name_);
       return;
     }
     // No temporary file beside it because the writer may not change the folder: an existing file
@@ -836,9 +859,18 @@ void OutputFile::CommitByRename() {
   int fd = std::exchange(fd_, -1);
   if (Calls().close(fd) != 0) Fail(errno, name_, "cannot write");
   if (!backup_.empty()) MakeBackup();
-  // Once renamed, the name is the target's: a signal handler must not remove it any more.
-  ForgetUnfinished(unfinished_slot_);
-  if (Calls().rename(temp_name_.c_str(), target_.c_str()) != 0) Fail(errno, name_, "cannot write");
+  {
+    // Once renamed, the name is the target's: a signal handler must not remove it any more.
+    const HeldSignals held;
+    if (Calls().rename(temp_name_.c_str(), target_.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(temp_name_.c_str());
+      ForgetUnfinished(unfinished_slot_);
+      temp_name_.clear();
+      Fail(err, name_, "cannot write");
+    }
+    ForgetUnfinished(unfinished_slot_);
+  }
   temp_name_.clear();
   // The rename itself is on the disk once the directory is.
   SyncDirectoryOf(target_);
@@ -862,8 +894,11 @@ void OutputFile::Commit() {
 void OutputFile::Abandon() {
   if (fd_ >= 0) Calls().close(fd_);
   fd_ = -1;
-  ForgetUnfinished(unfinished_slot_);
-  if (!temp_name_.empty()) ::unlink(temp_name_.c_str());
+  {
+    const HeldSignals held;
+    if (!temp_name_.empty()) ::unlink(temp_name_.c_str());
+    ForgetUnfinished(unfinished_slot_);
+  }
   temp_name_.clear();
   buffer_.clear();
   backup_.clear();

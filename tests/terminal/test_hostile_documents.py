@@ -246,7 +246,7 @@ def long_encoded_line(w):
     os.utime(w.path("DOC.TXT"), (1, 1))
     done = w.run(LXGEN, "--decode", "DOC.ETF")
     w.case.assertEqual(done.returncode, 1)
-    w.case.assertIn(b"line 1", done.stderr)
+    w.case.assertIn(b"DOC.ETF:1:", done.stderr)
     w.case.assertEqual(w.read("DOC.TXT"), crlf(b"a", b"b"))
     w.case.assertEqual(w.read("DOC.LXF"), control_file(b"DOC.TXT", 2))
 
