@@ -282,22 +282,34 @@ def temporary_files(w):
     return [n for n in os.listdir(w.root) if n.startswith(".lexi-save-")]
 
 
-def wait_for_temporary_file(w, running):
-    deadline = time.monotonic() + 20
+def caught_saving(w, ended):
+    """Waits for the save's temporary file: True once it is there, False when the save finished
+    before it was seen (a busy machine can let a whole save slip by) or the program ended."""
+    deadline = time.monotonic() + 30
     while not temporary_files(w):
-        if time.monotonic() > deadline or running():
+        if time.monotonic() > deadline:
             w.case.fail("the save never started")
+        if ended():
+            return False
+        if os.path.getsize(w.path("DOC.ETF")) == len(BIG_TEXT) and not temporary_files(w):
+            return False
         time.sleep(0.0005)
+    return True
 
 
 def start_saving(w, env=None):
     """lxgen on the big document, asked to save the encoded copy; returns once that save has its
     temporary file."""
     t = w.terminal(LXGEN, "DOC", env=env)
-    t.send("d")
-    t.send("y", settle=False)
-    wait_for_temporary_file(w, t.exited)
-    return t
+    for _ in range(10):
+        w.write("DOC.ETF", OLD_ENCODED)
+        t.send("d")
+        t.send("y", settle=False)
+        if caught_saving(w, t.exited):
+            return t
+        w.case.assertFalse(t.exited(), t.dump())
+        t.wait_idle()
+    w.case.fail("no save was caught under way")
 
 
 def assert_restored(w, t):
@@ -357,16 +369,19 @@ def command_killed_while_saving(w):
     """lxgen --encode (no terminal) ended by SIGTERM, SIGINT or SIGHUP part-way."""
     big_document(w)
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        w.write("DOC.ETF", OLD_ENCODED)
-        command = subprocess.Popen([LXGEN, "--encode", "DOC"], cwd=w.root,
-                                   stdin=subprocess.DEVNULL, start_new_session=True)
-        try:
-            wait_for_temporary_file(w, lambda: command.poll() is not None)
-            command.send_signal(sig)
-            command.wait(timeout=20)
-        finally:
-            if command.poll() is None:
-                command.kill()
+        for _ in range(10):
+            w.write("DOC.ETF", OLD_ENCODED)
+            command = subprocess.Popen([LXGEN, "--encode", "DOC"], cwd=w.root,
+                                       stdin=subprocess.DEVNULL, start_new_session=True)
+            try:
+                if caught_saving(w, lambda: command.poll() is not None):
+                    command.send_signal(sig)
+                command.wait(timeout=30)
+            finally:
+                if command.poll() is None:
+                    command.kill()
+            if command.returncode != 0:
+                break
         w.case.assertEqual(command.returncode, -sig)
         w.case.assertEqual(temporary_files(w), [])
         w.case.assertIn(w.read("DOC.ETF"), (OLD_ENCODED, BIG_TEXT))
