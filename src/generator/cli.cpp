@@ -128,9 +128,7 @@ int DecodeCommand(const std::string& encoded, bool force) {
 
 int HtmlCommand(const std::string& document, const std::string& directory) {
   try {
-    const std::vector<std::string> problems = WriteWebEdition(document, directory);
-    for (const std::string& problem : problems) cli::Complain(kProgram, problem);
-    return problems.empty() ? cli::kSuccess : cli::kProblems;
+    return cli::ReportProblems(WriteWebEdition(document, directory), stderr);
   } catch (const files::FileError& error) {
     return Fail({FileProblem(error)});
   }

@@ -16,6 +16,7 @@
 #include "generator/text_lines.hpp"
 #include "generator/text_reformat.hpp"
 #include "pictures/pcx_library.hpp"
+#include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/unicode_text.hpp"
 
@@ -25,8 +26,10 @@ namespace {
 
 class Checker {
  public:
-  explicit Checker(const std::string& document)
-      : control_name_(ControlFileOf(document)), folder_(DocumentFolder(control_name_)) {}
+  Checker(const std::string& document, CheckScope scope)
+      : control_name_(ControlFileOf(document)),
+        folder_(DocumentFolder(control_name_)),
+        scope_(scope) {}
 
   Problems Run() {
     std::string bytes;
@@ -64,7 +67,7 @@ class Checker {
         differs.value = counted_lines_;
         differs.other = control_.line_count;
       }
-      CheckEncodedFile();
+      if (scope_.encoded_file) CheckEncodedFile();
     }
     CheckLinks();
     CheckOverlaps();
@@ -165,6 +168,11 @@ class Checker {
     }
   }
 
+  // A word of the text as the messages show it, in UTF-8.
+  std::string Shown(const std::string& word) const {
+    return encoding_ == TextEncoding::kUtf8 ? word : Cp437ToUtf8(word);
+  }
+
   const std::string* HeldLine(std::int32_t n) const {
     auto it = std::lower_bound(held_lines_.begin(), held_lines_.end(), n,
                                [](const auto& held, std::int32_t k) { return held.first < k; });
@@ -221,11 +229,11 @@ class Checker {
       if (library.PcxOpen(picture.name, buffer, picture.directory) != pictures::kPcxTrue) {
         Report(text_name_, link.line, link.first_col,
                picture.found ? ProblemKind::kPictureUnusable : ProblemKind::kPictureMissing, i + 1)
-            .text = word;
+            .text = Shown(word);
       }
     } else if (link.target == link.line - 1 && NamesProgram(word) && !ProgramFound(word, folder_)) {
       Report(text_name_, link.line, link.first_col, ProblemKind::kProgramMissing, i + 1).text =
-          word;
+          Shown(word);
     }
   }
 
@@ -277,6 +285,7 @@ class Checker {
 
   std::string control_name_;
   std::string folder_;  // where the control file lies, for the files the document names
+  CheckScope scope_;
   std::string text_name_;
   TextEncoding encoding_ = TextEncoding::kCp437;
   ControlFile control_;
@@ -291,8 +300,8 @@ class Checker {
 
 }  // namespace
 
-Problems CheckDocument(const std::string& document) {
-  return Checker(document).Run();
+Problems CheckDocument(const std::string& document, CheckScope scope) {
+  return Checker(document, scope).Run();
 }
 
 }  // namespace lexi::gen

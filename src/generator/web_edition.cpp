@@ -10,6 +10,7 @@
 #include "common/line_source.hpp"
 #include "common/link_words.hpp"
 #include "common/names.hpp"
+#include "common/problem.hpp"
 #include "common/text_indexing.hpp"
 #include "generator/cli_check.hpp"
 #include "pictures/png_export.hpp"
@@ -164,18 +165,20 @@ PagePlan PlanPages(const Start& start, std::int32_t lines) {
 
 class WebWriter {
  public:
-  WebWriter(ControlFile control, std::string folder, std::string directory)
+  // `bad` says, by link number, which links are shown as plain text.
+  WebWriter(ControlFile control, std::string folder, std::string directory,
+            const std::vector<bool>& bad)
       : control_(std::move(control)), folder_(std::move(folder)), directory_(std::move(directory)) {
     for (std::size_t i = 0; i < control_.links.size(); ++i) {
-      by_line_.push_back({control_.links[i].line, i});
+      if (!bad[i + 1]) by_line_.push_back({control_.links[i].line, i});
     }
     std::sort(by_line_.begin(), by_line_.end());
   }
 
-  std::vector<std::string> Write(const std::string& title) {
+  Problems Write(const std::string& title) {
     title_ = title;
-    files::InputFile text(
-        files::Resolve(LocateDocumentFile(control_.text_file_name, folder_).Path()));
+    text_name_ = files::Resolve(LocateDocumentFile(control_.text_file_name, folder_).Path());
+    files::InputFile text(text_name_);
     encoding_ = DetectFileEncoding(text);
     Survey(text);
     out_.reserve(1 << 20);
@@ -197,10 +200,6 @@ class WebWriter {
       }
       return true;
     });
-    if (lines_ < control_.line_count) {
-      problems_.push_back("the text file has " + std::to_string(lines_) +
-                          " lines, the control file says " + std::to_string(control_.line_count));
-    }
     if (page_ == 0) BeginPage(1);  // a text without lines still has its page
     EndPage();
     if (!plan_.Single()) WriteContentsPage();
@@ -416,7 +415,8 @@ class WebWriter {
         const std::size_t last = std::min(static_cast<std::size_t>(link.last_col), line.size());
         if (last <= first) continue;
         AppendText(out_, line.substr(column, first - column), encoding_);
-        LinkWordElement(line, link, line.substr(first, last - first));
+        LinkWordElement(line, link, control_.links[index], index + 1,
+                        line.substr(first, last - first));
         column = last;
       }
     }
@@ -424,10 +424,12 @@ class WebWriter {
     out_ += "</span>\n";
   }
 
-  void LinkWordElement(std::string_view line, const Link& link, std::string_view shown) {
+  // `link` in bytes of the line; `place` as the control file gives it, for a problem.
+  void LinkWordElement(std::string_view line, const Link& link, const Link& place,
+                       std::size_t number, std::string_view shown) {
     const std::string word = LinkWord(line, link);
     if (names::EndsWith(word, ".PCX")) {
-      const std::string* png = Picture(word);
+      const std::string* png = Picture(word, place, number);
       if (png != nullptr) {
         out_ += "<a class=\"picture\" href=\"pictures/";
         out_ += *png;
@@ -458,14 +460,21 @@ class WebWriter {
   }
 
   // The PNG made from the picture the first time a link names it; null when it cannot be made.
-  const std::string* Picture(const std::string& word) {
+  const std::string* Picture(const std::string& word, const Link& place, std::size_t number) {
     auto found = pictures_.find(word);
     if (found != pictures_.end()) return found->second.empty() ? nullptr : &found->second;
     std::string& png = pictures_[word];
     const FoundFile file = LocateDocumentFile(word, folder_);
     const RgbImage image = pictures::RenderPicture(file.name, file.directory);
     if (image.width == 0) {
-      problems_.push_back("picture " + word + (file.found ? " cannot be shown" : " not found"));
+      Problem problem;
+      problem.file = text_name_;
+      problem.line = place.line;
+      problem.column = place.first_col;
+      problem.kind = file.found ? ProblemKind::kPictureUnusable : ProblemKind::kPictureMissing;
+      problem.link = static_cast<std::int32_t>(number);
+      problem.text = encoding_ == TextEncoding::kUtf8 ? word : Cp437ToUtf8(word);
+      problems_.push_back(std::move(problem));
       return nullptr;
     }
     std::string name = PngNameFor(word);
@@ -498,7 +507,8 @@ class WebWriter {
   files::OutputFile page_file_;
   bool section_open_ = false;
   int sections_ = 0;
-  std::vector<std::string> problems_;
+  std::string text_name_;
+  Problems problems_;
 };
 
 }  // namespace
@@ -509,18 +519,74 @@ std::string WebEditionDirectory(const std::string& document) {
   return dir + names::Stem(base) + "-html";
 }
 
-std::vector<std::string> WriteWebEdition(const std::string& document,
-                                         const std::string& directory) {
+namespace {
+
+// A damage of the control file that leaves nothing to publish: no text file, or counts that are
+// not numbers. A damaged or impossible link is only shown as plain text.
+bool Unpublishable(const Problem& problem) {
+  switch (problem.kind) {
+    case ProblemKind::kNoTextName:
+    case ProblemKind::kTextMissing:
+    case ProblemKind::kFileFailed:
+    case ProblemKind::kFileMissing:
+      return true;
+    case ProblemKind::kNotANumber:
+    case ProblemKind::kNegativeCount:
+    case ProblemKind::kValueMissing:
+      return problem.link == 0;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Problems WriteWebEdition(const std::string& document, const std::string& directory) {
   const std::string control_name = ControlFileOf(document);
-  ControlFileReading reading = ReadControlFile(files::ReadWholeFile(control_name), control_name,
-                                               ControlTolerance::kGenerator);
-  if (reading.refused) return {FormatProblem(reading.problems.front())};
-  std::optional<ControlFile> control = std::move(reading.control);
+  Problems problems;
+  if (!files::Exists(control_name)) {
+    Problem missing;
+    missing.file = control_name;
+    missing.kind = ProblemKind::kFileMissing;
+    return {missing};
+  }
+  ControlFileReading reading =
+      ReadControlFile(files::ReadWholeFile(control_name), control_name, ControlTolerance::kReader);
+  // The links are judged as the check judges them; each link it names is shown as plain text.
+  std::vector<bool> bad(reading.control.links.size() + 1, false);
+  for (std::size_t i = static_cast<std::size_t>(reading.complete_links) + 1; i < bad.size(); ++i)
+    bad[i] = true;
+  bool publishable = true;
+  for (Problem& problem : CheckDocument(document, {.encoded_file = false})) {
+    if (Unpublishable(problem)) {
+      publishable = false;
+    } else if (problem.link > 0) {
+      if (static_cast<std::size_t>(problem.link) < bad.size())
+        bad[static_cast<std::size_t>(problem.link)] = true;
+    } else if (problem.kind != ProblemKind::kLineCountDiffers &&
+               problem.kind != ProblemKind::kTooManyLinks) {
+      continue;  // a fault of the text that the page shows as it is
+    }
+    problems.push_back(std::move(problem));
+  }
+  if (!publishable) return problems;
   std::error_code error;
   std::filesystem::create_directories(directory, error);
-  if (error) return {"cannot make the directory " + directory + ": " + error.message()};
-  const std::string title = control->text_file_name;
-  return WebWriter(std::move(*control), DocumentFolder(control_name), directory).Write(title);
+  if (error) {
+    Problem failed;
+    failed.file = directory;
+    failed.kind = ProblemKind::kFileFailed;
+    failed.text = "cannot make the directory: " + error.message();
+    problems.push_back(std::move(failed));
+    return problems;
+  }
+  const std::string title = reading.control.text_file_name;
+  Problems found =
+      WebWriter(std::move(reading.control), DocumentFolder(control_name), directory, bad)
+          .Write(title);
+  problems.insert(problems.end(), found.begin(), found.end());
+  SortProblems(problems);
+  return problems;
 }
 
 }  // namespace lexi::gen

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "common/problem.hpp"
 
 namespace lexi::gen {
 
@@ -13,9 +14,12 @@ namespace lexi::gen {
 std::string WebEditionDirectory(const std::string& document);
 
 // Writes the web edition of the document into `directory` (made when missing). Returns the
-// problems met (a damaged control file ends the work; a picture that cannot be converted or a
-// text shorter than the control file says are reported and the rest is written). Throws
-// files::FileError when a file cannot be read or written.
-std::vector<std::string> WriteWebEdition(const std::string& document, const std::string& directory);
+// problems met: every link that --check finds at fault (outside the text, past its line's end,
+// overlapping another, a picture or program not found) is reported and shown as plain text, a
+// picture that cannot be converted and a text shorter than the control file says are reported,
+// and the rest is written. A control file without a text file or with damaged counts, or a
+// missing text file, leaves nothing to write. Throws files::FileError when a file cannot be read
+// or written.
+Problems WriteWebEdition(const std::string& document, const std::string& directory);
 
 }  // namespace lexi::gen

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <optional>
 
 #include "pictures/pcx_header.hpp"
 #include "pictures/pcx_library.hpp"
@@ -14,12 +15,19 @@ namespace lexi::pictures {
 
 namespace {
 
+// Where libpng's writes go, and the failure of one, kept to be reported with its reason.
+struct PngSink {
+  files::OutputFile* out;
+  std::optional<files::FileError> error;
+};
+
 // libpng reports through these; a failure jumps back to WritePng.
 void PngWrite(png_structp png, png_bytep data, png_size_t size) {
-  auto* out = static_cast<files::OutputFile*>(png_get_io_ptr(png));
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
   try {
-    out->Write(std::string_view(reinterpret_cast<const char*>(data), size));
-  } catch (const files::FileError&) {
+    sink->out->Write(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const files::FileError& error) {
+    sink->error = error;
     png_error(png, "write failed");
   }
 }
@@ -38,19 +46,23 @@ RgbImage RenderPicture(const std::string& pcx_name, const std::string& directory
 
 void WritePng(const RgbImage& image, const std::string& png_name) {
   files::OutputFile out(png_name);
+  PngSink sink{&out, std::nullopt};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    throw files::FileError(files::error::kDeviceIo, png_name, "cannot make a PNG writer");
+    throw files::FileError(files::error::kDeviceIo, png_name, "cannot write",
+                           "no PNG writer could be made");
   }
   // No C++ object with a destructor is made between setjmp and the calls that may jump.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     out.Abandon();
-    throw files::FileError(files::error::kDeviceIo, png_name, "cannot write " + png_name);
+    if (sink.error) throw *sink.error;
+    throw files::FileError(files::error::kDeviceIo, png_name, "cannot write",
+                           "the PNG writer failed");
   }
-  png_set_write_fn(png, &out, PngWrite, PngFlush);
+  png_set_write_fn(png, &sink, PngWrite, PngFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

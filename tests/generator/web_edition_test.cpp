@@ -38,6 +38,7 @@ class WebEdition : public ::testing::Test {
                              {3, 5, 12, 2}, {6, 8, 14, 0}, {6, 12, 22, 1}};
     dir_.Write("DOC.LXF", FormatControlFile({"doc.txt", 6, links}));
     dir_.Write("PIC.PCX", PlanarPcx(PatternImage(64, 40, 16), {}));
+    dir_.Write("TOOL.EXE", "#!/bin/sh\n");
   }
 
   TempDir dir_;
@@ -49,8 +50,8 @@ TEST_F(WebEdition, LinesLinksPicturesProgramsAndSections) {
   for (const char* expected : {
            "<meta charset=\"utf-8\">",
            "<span id=\"L1\">See the <a href=\"#L5\">chapter</a> &amp; &lt;more&gt;.</span>\n",
-           "<a class=\"picture\" href=\"pictures/pic.png\">PIC.PCX</a> or "
-           "<span class=\"missing\">GONE.PCX</span>",
+           // A missing picture is a bad link: plain text.
+           "<a class=\"picture\" href=\"pictures/pic.png\">PIC.PCX</a> or GONE.PCX</span>",
            "<span id=\"L3\">Run <code class=\"program\">TOOL.EXE</code> now</span>",
            "<span id=\"L4\">\xC3\xA9t\xCE\x98 \xE2\x96\x91\xE2\x96\x88 page break</span>",
            "</pre></section>\n<section id=\"section-1\"",
@@ -76,12 +77,40 @@ TEST_F(WebEdition, ADocumentElsewhereFindsItsTextAndPictures) {
   EXPECT_EQ(PngSize(dir_.Read("away/out/pictures/pic.png")), std::make_pair(640, 350));
 }
 
-TEST_F(WebEdition, DefaultDirectoryAndRefusedControlFile) {
+TEST_F(WebEdition, DefaultDirectoryAndUnpublishableControlFiles) {
   EXPECT_EQ(gen::WebEditionDirectory("DOC"), "DOC-html");
   EXPECT_EQ(gen::WebEditionDirectory("docs/guide.lxf"), "docs/guide-html");
-  dir_.Write("BAD.LXF", CrLf({"doc.txt", "6", "1", "1", "x"}));
-  EXPECT_EQ(gen::HtmlCommand("bad", "bad-out"), 1);
-  EXPECT_FALSE(dir_.Exists("bad-out/index.html"));
+  for (const std::string& control :
+       {CrLf({"doc.txt", "6x", "0"}), CrLf({"", "6", "0"}), CrLf({"nosuch.txt", "6", "0"})}) {
+    dir_.Write("BAD.LXF", control);
+    EXPECT_EQ(gen::HtmlCommand("bad", "bad-out"), 1) << control;
+    EXPECT_FALSE(dir_.Exists("bad-out/index.html")) << control;
+  }
+}
+
+// Every bad link is handled one way: named at its place, shown as plain text, and the rest of the
+// site written.
+TEST_F(WebEdition, BadLinksAreNamedAndShownAsPlainText) {
+  const LinkTable links = {{1, 9, 15, 40},   // destination past the end
+                           {3, 5, 30, 0},    // past its line's end
+                           {2, 7, 13, 0},    // a good picture link
+                           {2, 18, 25, 0},   // a missing picture
+                           {1, 19, 24, 0}};  // a good page link
+  dir_.Write("DOC.LXF", FormatControlFile({"doc.txt", 6, links}));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(gen::HtmlCommand("doc", "out"), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "DOC.LXF:7:1: link 1: destination line 41 is past the end (6 lines)\n"
+            "doc.txt:2:18: link 4: picture GONE.PCX not found\n"
+            "doc.txt:3:5: link 2: last column 30 is past the end of its line (16 columns)\n");
+  const std::string page = dir_.Read("out/index.html");
+  for (const char* expected : {
+           "<span id=\"L1\">See the chapter &amp; <a href=\"#L1\">&lt;more&gt;</a>.</span>",
+           "<a class=\"picture\" href=\"pictures/pic.png\">PIC.PCX</a> or GONE.PCX</span>",
+           "<span id=\"L3\">Run TOOL.EXE now</span>",
+       }) {
+    EXPECT_NE(page.find(expected), std::string::npos) << expected;
+  }
 }
 
 // A true-colour picture is exported at its own size, as the reader shows it.
