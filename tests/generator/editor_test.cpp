@@ -148,7 +148,8 @@ TEST(GeneratorEditor, MouseAreasOfTheBottomLine) {
       {"left on PgDn", 80, 1, "Line 31"},  // already on the last page: nothing
       {"left on Home", 6, 1, "Line 1"},          {"middle on Home", 9, 4, "Line 1"},
       {"left on End", 71, 1, "Line 31"},         {"p of PgUp does nothing", 5, 1, "Line 31"},
-      {"<L>oad does nothing", 11, 1, "Line 31"}, {"both buttons do nothing", 1, 3, "Line 31"},
+      {"between the items", 17, 1, "Line 31"},   {"both buttons do nothing", 1, 3, "Line 31"},
+      {"right on <L>oad", 12, 2, "Line 31"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +162,37 @@ TEST(GeneratorEditor, MouseAreasOfTheBottomLine) {
   Editor scroll_down(54);
   scroll_down.Keys().Click(25, 75, 2).Click(25, 78, 2);
   EXPECT_EQ(scroll_down.Run().RowTrimmed(1), "Line 3");
+}
+
+// Each item of the command line acts as its key when clicked with the left button, also the <M>
+// of the line that asks for a link's destination.
+TEST(GeneratorEditor, ACommandItemClickedActsAsItsKey) {
+  struct Case {
+    const char* item;
+    std::string before;  // keys typed first
+    std::string bottom;  // the bottom line afterwards
+  };
+  const Case cases[] = {
+      {"<D>isk", "", "Control file saved. Save encoded text file also (Y/N)?"},
+      {"<M>ark", "", "Use cursor key to mark, then press ENTER."},
+      {"<S>earch", "", "Word or phrase to search for?"},
+      {"<M>.", "m\r", std::string(kCommandLine)},  // the destination, and the link is made
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Editor editor(40);
+    editor.Keys().Type(c.before);
+    const std::string line = c.before.empty() ? std::string(kCommandLine)
+                                              : "Move cursor to destination line and press <M>.";
+    const int first = 40 - static_cast<int>(line.size()) / 2;
+    editor.platform.Click(25, first + static_cast<int>(line.find(c.item)) + 1);
+    const TextScreen& screen = editor.Run();
+    const std::string bottom = screen.RowTrimmed(25);
+    EXPECT_EQ(bottom.substr(bottom.find_first_not_of(' ')), c.bottom);
+  }
+  Editor quit(40);
+  quit.platform.Click(25, 1 + static_cast<int>(kCommandLine.find("<Q>uit")));
+  EXPECT_TRUE(RunGen(quit.platform).ended);
 }
 
 TEST(GeneratorEditor, EnterAndUnassignedKeysDoNothing) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "reader/reader_session.hpp"
+#include "reader/reader_state.hpp"
 
 namespace lexi::testing {
 namespace {
@@ -30,6 +31,44 @@ TEST(ReaderMouse, BottomLineAreas) {
     EXPECT_FALSE(session.Run()) << c.name;
     EXPECT_EQ(session.TopOffset(), c.top_offset) << c.name;
   }
+}
+
+// Each item of the command line acts as its key when clicked with the left button.
+TEST(ReaderMouse, ACommandItemClickedActsAsItsKey) {
+  struct Case {
+    const char* item;
+    int buttons;
+    std::string shown;  // a row that shows it acted, or "" for nothing
+  };
+  const Case cases[] = {
+      {"<H>elp", 1, "Keyboard"},
+      {"<S>earch", 1, "Word or phrase to search for?"},
+      {"<J>ump", 1, "The cursor is not on a link word. Press space bar to continue."},
+      {"<P>rint", 1, "Set printer at top of page of formfeed paper and turn on."},
+      {"<B>acktrack", 1, ""},  // nothing to go back to
+      {"<H>elp", 2, ""},       // the right button is no key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " button " + std::to_string(c.buttons));
+    ReaderSession session;
+    WriteDocument(session.Dir(), "T", NumberedLines(200), {{100, 1, 4, 0}});
+    session.Ext(scan::kPgDn);
+    const int col = static_cast<int>(std::string(reader::kReaderCommandLine).find(c.item)) + 2;
+    session.Machine().Click(25, col + 1, c.buttons);
+    EXPECT_FALSE(session.Run());
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += session.Row(row) + "\n";
+    if (c.shown.empty()) {
+      EXPECT_EQ(session.TopOffset(), 23);
+      EXPECT_EQ(session.Row(25).substr(0, 5), " PgUp");
+    } else {
+      EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+    }
+  }
+  ReaderSession quit;
+  WriteDocument(quit.Dir(), "T", NumberedLines(30));
+  quit.Machine().Click(25, static_cast<int>(reader::kReaderCommandLine.find("<Q>uit")) + 3);
+  EXPECT_TRUE(quit.Run());
 }
 
 TEST(ReaderMouse, TextAreaClicks) {

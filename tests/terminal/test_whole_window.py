@@ -1,5 +1,6 @@
 """Both programs on a terminal of 100 x 40: the page uses every row, the wheel scrolls it, clicks
-outside the page do nothing, and LXROWS limits the rows in use."""
+outside the page do nothing, the command items of the bottom row act as their keys, and LXROWS
+limits the rows in use."""
 
 import os
 import shutil
@@ -53,6 +54,11 @@ class WholeWindow(unittest.TestCase):
         self.assertEqual(self.top_line(), 36)
         t.click(40, 78)  # the PgDn area of the bottom row
         self.assertEqual(self.top_line(), 74)
+        t.click(40, t.row(40).index("<H>elp") + 2)  # a command item acts as its key
+        self.assertIn("Press space bar to continue.", t.row(40))
+        t.send(" ")
+        t.click(40, t.row(40).index("<Q>uit") + 2)
+        self.assertEqual(os.WEXITSTATUS(t.wait_exit()), 0)
 
     def test_generator_fills_the_window_and_the_wheel_scrolls_it(self):
         t = self.start("lxgen")

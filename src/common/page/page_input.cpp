@@ -31,7 +31,19 @@ PageClick ReadClick(const PageView& view, int buttons, const MouseStatus& cell) 
       return {PageClick::Kind::kMove, move, row, col, buttons};
     }
   }
-  return {};
+  return {PageClick::Kind::kBottomLine, PageMove::kPageUp, row, col, buttons};
+}
+
+std::optional<Key> BottomItemKey(std::string_view line, int first_col, int col) {
+  const auto at = static_cast<std::size_t>(col - first_col);
+  if (col < first_col || at >= line.size() || line[at] == ' ') return std::nullopt;
+  const std::size_t blank_before = line.rfind(' ', at);
+  const std::size_t start = blank_before == std::string_view::npos ? 0 : blank_before + 1;
+  const std::string_view item = line.substr(start, line.find(' ', at) - start);
+  const bool letter = item.size() >= 3 &&
+                      ((item[1] >= 'A' && item[1] <= 'Z') || (item[1] >= 'a' && item[1] <= 'z'));
+  if (!letter || item[0] != '<' || item[2] != '>') return std::nullopt;
+  return Key::Char(static_cast<std::uint8_t>(item[1]));
 }
 
 PageInput WaitForPageInput(Platform& machine, HeldKeys& held, const PageView& view,

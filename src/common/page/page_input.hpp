@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #include "common/page/held_keys.hpp"
 #include "common/page/page_view.hpp"
@@ -11,10 +13,10 @@
 namespace lexi {
 
 // What a click on the page does: a movement of the bottom line's page areas, a click in the text
-// (its cell and buttons), or nothing (elsewhere on the bottom line, right of column 80 or below
-// the bottom line).
+// (its cell and buttons), one elsewhere on the bottom line (on a command item, say), or nothing
+// (right of column 80 or below the bottom line).
 struct PageClick {
-  enum class Kind { kNothing, kMove, kText };
+  enum class Kind { kNothing, kMove, kText, kBottomLine };
   Kind kind = Kind::kNothing;
   PageMove move = PageMove::kPageUp;
   int row = 0;
@@ -22,6 +24,11 @@ struct PageClick {
   int buttons = 0;
 };
 PageClick ReadClick(const PageView& view, int buttons, const MouseStatus& cell);
+
+// The key of the command item ("<H>elp", "<M>ark", the "<M>." of a prompt) under column `col` of a
+// bottom line that shows `line` from column `first_col`; nothing between the items, on the page
+// keys' words or beside the line.
+std::optional<Key> BottomItemKey(std::string_view line, int first_col, int col);
 
 // Which cell a click acts on: where the button went down (reader) or came up (generator).
 enum class ClickCell { kWherePressed, kWhereReleased };

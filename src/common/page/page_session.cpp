@@ -129,19 +129,26 @@ PageStep PageSession::WaitForCommand() {
     case PageInput::Kind::kKey:
       break;
   }
-  if (const auto move = PageMoveForKey(input.key)) return Move(*move);
-  if (const auto link = LinkCommandForKey(input.key)) {
-    return *link == LinkCommand::kJump ? Jump(JumpSource::kKeyboard) : Back();
-  }
-  return PageStep(input.key);
+  return ActOnKey(input.key);
 }
 
-PageEntry PageSession::ActOnClick(const PageClick& click) {
+PageStep PageSession::ActOnKey(Key key) {
+  if (const auto move = PageMoveForKey(key)) return Move(*move);
+  if (const auto link = LinkCommandForKey(key)) {
+    return *link == LinkCommand::kJump ? Jump(JumpSource::kKeyboard) : Back();
+  }
+  if (!program_.HasCommand(key)) return PageEntry::kWaitForCommand;
+  return PageStep(key);
+}
+
+PageStep PageSession::ActOnClick(const PageClick& click) {
   switch (click.kind) {
     case PageClick::Kind::kNothing:
       return PageEntry::kWaitForCommand;
     case PageClick::Kind::kMove:
       return Move(click.move);
+    case PageClick::Kind::kBottomLine:
+      return ActOnBottomLine(click);
     case PageClick::Kind::kText:
       break;
   }
@@ -155,6 +162,15 @@ PageEntry PageSession::ActOnClick(const PageClick& click) {
   return Jump(JumpSource::kMouse);
 }
 
+PageStep PageSession::ActOnBottomLine(const PageClick& click) {
+  // Each item of the command line acts as its key; a note in its place has none.
+  if (click.buttons != button::kLeft || note_shown_) return PageEntry::kWaitForCommand;
+  const std::string_view line = program_.CommandLine();
+  const auto key =
+      BottomItemKey(line, console_.BottomColumn(static_cast<int>(line.size())), click.col);
+  return key ? ActOnKey(*key) : PageStep(PageEntry::kWaitForCommand);
+}
+
 void PageSession::DrawRows() {
   const PageDocument doc = program_.ShownDocument();
   if (RowsLeaveWindow(view, *doc.window, doc.text.line_count) && !program_.RefillWindow()) {
@@ -165,7 +181,10 @@ void PageSession::DrawRows() {
   DrawPendingRows(console_, view, doc.text,
                   bottom_note.empty() ? program_.CommandLine() : std::string_view(bottom_note),
                   [this](int row, std::int32_t line) { program_.DrawRow(console_, row, line); });
-  if (whole_page) bottom_note.clear();
+  if (whole_page) {
+    note_shown_ = !bottom_note.empty();
+    bottom_note.clear();
+  }
   console_.SetPageRedraw([this] { DrawForNewHeight(); });
 }
 
@@ -190,6 +209,7 @@ PageEntry PageSession::ShowPicture() {
 PageEntry PageSession::Refuse(std::string_view message) {
   console_.WaitForSpace(message);
   console_.ShowBottomLine(program_.CommandLine());
+  note_shown_ = false;
   console_.Locate(view.CursorRow, view.CursorCol);
   console_.ShowCursor(true);
   return PageEntry::kWaitForCommand;

@@ -106,7 +106,10 @@ class PageSession {
 
  private:
   PageStep WaitForCommand();
-  PageEntry ActOnClick(const PageClick& click);
+  // A key the page or the program has a command for; other keys do nothing.
+  PageStep ActOnKey(Key key);
+  PageStep ActOnClick(const PageClick& click);
+  PageStep ActOnBottomLine(const PageClick& click);
   void DrawRows();
   // The page drawn where it stands for the screen's new height, with the cursor on its text cell:
   // the console calls this when the window changes its height under the page or over a question.
@@ -121,6 +124,7 @@ class PageSession {
   BackStack back_;
   HeldKeys held_keys_;        // typed while a mouse button was held
   std::string picture_;       // the picture a followed link names, for kShowPicture
+  bool note_shown_ = false;   // the bottom line shows bottom_note, not the command line
   bool rows_unread_ = false;  // drawn for a new height without lines the window lacked
 };
 
