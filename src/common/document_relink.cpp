@@ -25,7 +25,8 @@ TextVersion ReadCurrentText(const std::string& text_path, files::TextStamp& stam
 
 DocumentRelink RelinkDocument(const std::string& control_name, std::string_view control_bytes,
                               const LinkTable& links, const std::string& text_path,
-                              const std::string& text_shown, const std::string& old_text) {
+                              const std::string& text_shown, const std::string& old_text,
+                              std::optional<std::uint64_t> links_made_on) {
   DocumentRelink relink;
   // The text as it is now, read once: its hash decides, its lines are relinked.
   const TextVersion new_version = ReadCurrentText(text_path, relink.text_stamp);
@@ -45,7 +46,10 @@ DocumentRelink RelinkDocument(const std::string& control_name, std::string_view 
       relink.outcome = Outcome::kDamagedSnapshot;
       return relink;
     }
-    switch (StandingOf(*header, HashBytes(control_bytes), new_version.content_hash)) {
+    const TextStanding standing =
+        links_made_on ? StandingOfText(*header, *links_made_on, new_version.content_hash)
+                      : StandingOf(*header, HashBytes(control_bytes), new_version.content_hash);
+    switch (standing) {
       case TextStanding::kInStep:
         relink.outcome = Outcome::kInStep;
         return relink;

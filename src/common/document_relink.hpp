@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,10 +35,13 @@ struct DocumentRelink {
 
 // `control_name` and `control_bytes`: the control file as on disk and its bytes; `links` its table.
 // `text_path`: where its text file is; `text_shown`: the name the problems give it. `old_text`: a
-// file holding the text the links were made on, "" to take the snapshot. Throws files::FileError
-// when a file cannot be read, or the text changes while it is read.
+// file holding the text the links were made on, "" to take the snapshot. `links_made_on`: for
+// links that are not the control file's (unsaved links kept for recovery), the hash of the text
+// they were made on; the snapshot serves when it keeps that text. Throws files::FileError when a
+// file cannot be read, or the text changes while it is read.
 DocumentRelink RelinkDocument(const std::string& control_name, std::string_view control_bytes,
                               const LinkTable& links, const std::string& text_path,
-                              const std::string& text_shown, const std::string& old_text = "");
+                              const std::string& text_shown, const std::string& old_text = "",
+                              std::optional<std::uint64_t> links_made_on = {});
 
 }  // namespace lexi

@@ -85,6 +85,18 @@ std::string EncodedAtSave(std::string_view control_name) {
   return std::string(DropLastThree(control_name)) + "ETF";
 }
 
+std::string ControlSibling(std::string_view control_name, std::string_view extension) {
+  if (control_name.size() < 3) return std::string(control_name) + "." + std::string(extension);
+  const char last = control_name.back();
+  std::string tail(extension);
+  if (last >= 'a' && last <= 'z') {
+    for (char& c : tail) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return std::string(DropLastThree(control_name)) + tail;
+}
+
 std::string EncodedForConversion(std::string_view text_name) {
   return Stem(text_name) + ".ETF";
 }

@@ -31,6 +31,10 @@ std::string ControlForTypedEncoded(std::string_view typed);
 // Encoded text file written at a save: the control file name less its last three characters +
 // "ETF".
 std::string EncodedAtSave(std::string_view control_name);
+// A file lxgen keeps beside a control file: the name less its last three characters, followed by
+// `extension` (three upper-case letters), in lower case when the name ends in a lower-case letter
+// ("NOTES.LXF" and "LXS" give "NOTES.LXS", "notes.lxf" gives "notes.lxs").
+std::string ControlSibling(std::string_view control_name, std::string_view extension);
 // Encoded text file read by a conversion: the text file's stem + ".ETF".
 std::string EncodedForConversion(std::string_view text_name);
 // The backup of a text file that is reformatted or replaced by a conversion: the stem of the

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/content_hash.hpp"
+#include "common/names.hpp"
 
 namespace lexi {
 
@@ -114,10 +115,7 @@ std::optional<SnapshotHeader> ParseSnapshotHeader(std::string_view bytes) {
 }
 
 std::string SnapshotNameOf(std::string_view control_name) {
-  const std::string name(control_name);
-  if (name.size() < 3) return name + ".LXS";
-  const bool lower = name.back() >= 'a' && name.back() <= 'z';
-  return name.substr(0, name.size() - 3) + (lower ? "lxs" : "LXS");
+  return names::ControlSibling(control_name, "LXS");
 }
 
 std::uint64_t HashTextFile(const std::string& path) {
@@ -157,6 +155,13 @@ TextStanding StandingOf(const SnapshotHeader& header, std::uint64_t control_hash
   return text_hash == header.text_hash ? TextStanding::kInStep : TextStanding::kLinksFromElsewhere;
 }
 
+TextStanding StandingOfText(const SnapshotHeader& header, std::uint64_t links_text_hash,
+                            std::uint64_t text_hash) {
+  if (links_text_hash == text_hash) return TextStanding::kInStep;
+  return links_text_hash == header.text_hash ? TextStanding::kTextChanged
+                                             : TextStanding::kLinksFromElsewhere;
+}
+
 SnapshotStanding StandAgainstSnapshot(const std::string& control_name,
                                       std::string_view control_bytes,
                                       const std::string& text_path) {
@@ -170,7 +175,13 @@ SnapshotStanding StandAgainstSnapshot(const std::string& control_name,
   }
   result.header = *header;
   const std::optional<files::TextStamp> stamp = files::StampOf(text_path);
-  result.text_hash = stamp && *stamp == header->stamp ? header->text_hash : HashTextFile(text_path);
+  if (stamp && *stamp == header->stamp) {
+    result.text_hash = header->text_hash;
+    result.text_stamp = stamp;
+  } else {
+    result.text_hash = HashTextFile(text_path);
+    if (stamp && files::StampOf(text_path) == stamp) result.text_stamp = stamp;
+  }
   result.standing = StandingOf(*header, HashBytes(control_bytes), result.text_hash);
   return result;
 }

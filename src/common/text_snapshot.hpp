@@ -55,6 +55,8 @@ struct SnapshotStanding {
   std::string snapshot;  // its name on disk
   SnapshotHeader header;
   std::uint64_t text_hash = 0;  // the text's hash now, when it had to be taken
+  // The text's stamp when text_hash was taken; nothing when the text changed while it was read.
+  std::optional<files::TextStamp> text_stamp;
 };
 
 // Compares the text file and the control file's bytes with the snapshot of `control_name`. The
@@ -70,6 +72,11 @@ std::optional<SnapshotHeader> ReadSnapshotHeader(const std::string& snapshot);
 // `text_hash`, by what the snapshot's header recorded.
 TextStanding StandingOf(const SnapshotHeader& header, std::uint64_t control_hash,
                         std::uint64_t text_hash);
+
+// How links made on a text with hash `links_text_hash` stand on a text with hash `text_hash`,
+// when the snapshot is the text they were made on or not.
+TextStanding StandingOfText(const SnapshotHeader& header, std::uint64_t links_text_hash,
+                            std::uint64_t text_hash);
 
 // The hash of a text file's content.
 std::uint64_t HashTextFile(const std::string& path);

@@ -93,7 +93,8 @@ Entry LoadControlFile(GeneratorState& g) {
   g.LineCount = control.line_count;
   g.links = std::move(control.links);
   g.window.SetRange(1, g.LineCount);
-  return Entry::kLoadText;
+  g.loaded_control = bytes;
+  return Entry::kOfferRecovery;
 }
 
 Entry ConvertEncoded(GeneratorState& g) {
@@ -116,6 +117,7 @@ Entry ConvertEncoded(GeneratorState& g) {
   g.conversion = ConversionFilesOf(plan);
   g.links.clear();
   g.PendingLink.reset();
+  g.loaded_control.clear();  // the conversion's links are made on the text it writes
   EmptyBackStack(g);
   return Entry::kRunConversion;
 }
@@ -153,7 +155,7 @@ Entry RunConversion(GeneratorState& g) {
 Entry FinishConversion(GeneratorState& g) {
   g.window.SetRange(1, g.LineCount);
   g.conversion = {};
-  return Entry::kLoadText;
+  return Entry::kOfferRecovery;
 }
 
 }  // namespace lexi::gen

@@ -98,6 +98,8 @@ bool IsOpeningStep(Entry step) {
     case Entry::kExamineText:
     case Entry::kRewriteText:
     case Entry::kLoadControlFile:
+    case Entry::kOfferRecovery:
+    case Entry::kOfferRelink:
     case Entry::kConvertEncoded:
     case Entry::kRunConversion:
     case Entry::kFinishConversion:

@@ -7,6 +7,7 @@
 #include "generator/generator_state.hpp"
 #include "generator/steps.hpp"
 #include "platform/files.hpp"
+#include "platform/terminal_signals.hpp"
 
 namespace lexi {
 
@@ -39,6 +40,10 @@ Entry Step(GeneratorState& g, Entry entry) {
       return RewriteText(g);
     case Entry::kLoadControlFile:
       return LoadControlFile(g);
+    case Entry::kOfferRecovery:
+      return OfferRecovery(g);
+    case Entry::kOfferRelink:
+      return OfferRelink(g);
     case Entry::kConvertEncoded:
       return ConvertEncoded(g);
     case Entry::kRunConversion:
@@ -92,6 +97,10 @@ ProgramEnd RunGenerator(Platform& platform, const std::string& command_line) {
       // Esc at a wait: unsaved links are asked about first, as the quit command does.
       if (!g.DocumentChanged) return ProgramEnd{0, true};
       entry = gen::Entry::kQuit;
+    } catch (const TerminalSignal&) {
+      // Made to end (a hang-up, a kill): the unsaved links are kept for the next start.
+      if (g.DocumentChanged) gen::KeepUnsavedLinks(g);
+      throw;
     }
   }
   if (entry == gen::Entry::kAbort) return ProgramEnd{1, true};

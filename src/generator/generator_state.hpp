@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/console.hpp"
 #include "common/document.hpp"
@@ -38,6 +39,8 @@ enum class Entry {
   kOfferReformatting,
   kRewriteText,
   kLoadControlFile,
+  kOfferRecovery,  // unsaved links a hang-up or a crash left behind
+  kOfferRelink,    // the text was edited since the links were saved
   kConvertEncoded,
   kRunConversion,
   kFinishConversion,
@@ -122,6 +125,18 @@ struct GeneratorState final : PageProgram {
   // only while the file is still that one.
   std::optional<files::TextStamp> loaded_text;
   bool DocumentChanged = false;
+  // The links as loading leaves them are not the control file's (restored after a hang-up, or
+  // moved to an edited text): the editor opens with them unsaved.
+  bool links_unsaved = false;
+  // The control file as loaded: its hash tells whether its links were made on the text as it is.
+  std::string loaded_control;
+  // Links restored from the recovery file: the hash of the text they were made on (0: unknown).
+  std::optional<std::uint64_t> restored_links_text;
+  // The hash of the text file's content with the stamp it had then, when a step had to take it.
+  std::optional<std::pair<std::uint64_t, files::TextStamp>> text_hash;
+  // Keeping the unsaved links beside the document failed: a hang-up now would lose them. Tried
+  // again at every change and when the program is made to end.
+  bool recovery_failed = false;
   bool ControlFileOnly = false;
   bool document_loaded = false;  // the editor has a document to go back to
   int FileErrorContext = context::kNone;

@@ -97,6 +97,7 @@ Entry OpenNewText(GeneratorState& g, const std::string& name) {
   g.EncodedFileName = names::EncodedForNewText(name);
   g.links.clear();
   g.PendingLink.reset();
+  g.loaded_control.clear();
   g.page.ForgetPages();
   g.DocumentChanged = false;
   return Entry::kExamineText;

@@ -137,7 +137,7 @@ Entry SetLinkDestination(GeneratorState& g) {
   g.links.push_back(link);
   g.PendingLink.reset();
   g.CommandLineText = kStandardCommandLine;
-  g.DocumentChanged = true;
+  NoteLinksChanged(g);
   g.page.view.TopOffset = g.SavedTopOffset;
   return Entry::kShowPage;
 }
@@ -154,7 +154,7 @@ Entry UnmarkLink(GeneratorState& g) {
   if (!k) return Entry::kWaitForCommand;
   g.links[*k] = g.links.back();
   g.links.pop_back();
-  g.DocumentChanged = true;
+  NoteLinksChanged(g);
   return Entry::kShowPage;
 }
 

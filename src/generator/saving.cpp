@@ -33,6 +33,8 @@ Entry Save(GeneratorState& g) {
   }
   g.FileErrorContext = context::kNone;
   g.DocumentChanged = false;
+  // The links are saved; a conversion's save leaves alone what an earlier session left unsaved.
+  if (!g.ControlFileOnly) ForgetUnsavedLinks(g);
   console.ShowBottomLine("");
   console.Locate(console.BottomRow(), 1);
   console.ShowCursor(true);
@@ -76,7 +78,10 @@ Entry AskUnsavedChanges(GeneratorState& g, Entry next) {
       g.after_save = next;
       return Entry::kSave;
     }
-    if (key.IsChar('N') || key.IsChar('n')) return next;
+    if (key.IsChar('N') || key.IsChar('n')) {
+      ForgetUnsavedLinks(g);  // left on purpose
+      return next;
+    }
     // Esc: the author would rather stay; nothing is lost.
     if (key.IsChar(keycode::kEsc) && g.document_loaded) return Entry::kShowPage;
   }

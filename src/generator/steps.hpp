@@ -46,6 +46,22 @@ Entry ConvertEncoded(GeneratorState& g);
 Entry RunConversion(GeneratorState& g);
 Entry FinishConversion(GeneratorState& g);
 
+// relink_offer.cpp
+// Offers to move the links to a text edited since they were saved, and shows what moving them
+// could not keep.
+Entry OfferRelink(GeneratorState& g);
+
+// unsaved_links.cpp
+// Unsaved links left by a hang-up, a kill or a crash: offered before the document opens.
+Entry OfferRecovery(GeneratorState& g);
+// The link table changed: it is unsaved, and kept beside the document until it is saved.
+void NoteLinksChanged(GeneratorState& g);
+// Writes the unsaved links beside the document (no screen: also when the program is made to end).
+// False when that failed.
+bool KeepUnsavedLinks(GeneratorState& g);
+// The unsaved links were saved or deliberately left: their recovery file goes.
+void ForgetUnsavedLinks(GeneratorState& g);
+
 // editor_screen.cpp
 // The page entry a generator entry stands for; nothing for the generator's own steps.
 std::optional<PageEntry> PageEntryOf(Entry entry);

@@ -175,7 +175,7 @@ Entry ExamineText(GeneratorState& g) {
     g.text_indexed = true;
     g.indexed_text = g.TextFileName;
     g.indexed_text_time = examined_time;
-    return Entry::kLoadText;
+    return Entry::kOfferRecovery;
   }
   TextLines lines(file);
   std::string_view line;
@@ -210,7 +210,7 @@ Entry ExamineText(GeneratorState& g) {
   g.text_problem = g.encoding == TextEncoding::kUtf8 ? problem_utf8 : problem_cp437;
   if (!g.text_problem.empty()) return Entry::kOfferReformatting;
   g.window.SetRange(1, g.LineCount);
-  return Entry::kLoadText;
+  return Entry::kOfferRecovery;
 }
 
 Entry OfferReformatting(GeneratorState& g) {

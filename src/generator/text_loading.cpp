@@ -67,7 +67,11 @@ bool ExaminationIndexedText(GeneratorState& g, const std::string& path) {
 // The document is in the editor: the first page comes next.
 Entry TextLoaded(GeneratorState& g) {
   g.loaded_text = files::StampOf(TextFilePath(g));
-  g.DocumentChanged = false;
+  g.loaded_control.clear();
+  g.restored_links_text.reset();
+  // Links restored or moved while loading are unsaved, and kept as such from the start.
+  g.DocumentChanged = std::exchange(g.links_unsaved, false);
+  if (g.DocumentChanged) KeepUnsavedLinks(g);
   g.document_loaded = true;
   g.PendingLink.reset();
   g.CommandLineText = kStandardCommandLine;

@@ -110,22 +110,26 @@ TEST(GeneratorErrorRecovery, UnwritableControlFileKeepsTheDocument) {
   EXPECT_TRUE(RunGen(platform).exhausted);
   EXPECT_NE(RowOf(platform.Screen(), "Cannot write the file. Press space bar to continue."), 0);
   platform.Type(" q");
+  // The links the failed save could not write are kept beside the text: the next start offers
+  // them; these runs decline.
+  EXPECT_TRUE(std::filesystem::exists("doc.LXR"));
   VirtualPlatform again;
-  OpenNewText(again, "doc.txt").Type("m\rm").Type("d q");
+  OpenNewText(again, "doc.txt").Type("n").Type("m\rm").Type("d q");
   EXPECT_TRUE(RunGen(again).exhausted);
   EXPECT_NE(
       RowOf(again.Screen(), "File has been changed since last save. Save modified file (Y/N)?"), 0);
   // Esc at the message leaves as Esc at any wait does: the unsaved links are asked about first.
   VirtualPlatform leaving;
-  OpenNewText(leaving, "doc.txt").Type("m\rm").Type("d\x1b");
+  OpenNewText(leaving, "doc.txt").Type("n").Type("m\rm").Type("d\x1b");
   EXPECT_TRUE(RunGen(leaving).exhausted);
   EXPECT_EQ(RowOf(leaving.Screen(), "File has been changed since last save. Save modified file"),
             25);
   VirtualPlatform left;
-  OpenNewText(left, "doc.txt").Type("m\rm").Type("d\x1bn");
+  OpenNewText(left, "doc.txt").Type("n").Type("m\rm").Type("d\x1bn");
   const GenOutcome outcome = RunGen(left);
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.status, 0);
+  EXPECT_FALSE(std::filesystem::exists("doc.LXR"));  // left on purpose: nothing to offer
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text_snapshot.hpp"
+#include "generator/recovery_file.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -35,6 +36,8 @@ struct SaveCase {
   std::string argument;
   bool in_place = false;        // no temporary file may be made in the folder
   const char* older = nullptr;  // a file made five minutes older than the rest
+  // The keys up to the save, when the links are changed before it.
+  std::function<void(VirtualPlatform&)> before_save = nullptr;
 };
 
 std::vector<SaveCase> SaveCases() {
@@ -42,20 +45,29 @@ std::vector<SaveCase> SaveCases() {
   const auto mark_and_save = [](const char* answer) {
     return [answer](VirtualPlatform& p) { AcceptColours(p).Type("m\rm").Type("d").Type(answer); };
   };
+  const auto mark = [](VirtualPlatform& p) { AcceptColours(p).Type("m\rm"); };
   return {
       {"control file",
        {{"doc.txt", NumberedLines(30)}, {"DOC.LXF", control}},
        mark_and_save(""),
-       "doc"},
+       "doc",
+       false,
+       nullptr,
+       mark},
       {"encoded text file",
        {{"doc.txt", NumberedLines(30)}, {"DOC.LXF", control}, {"DOC.ETF", "old\r\n"}},
        mark_and_save("y"),
-       "doc"},
+       "doc",
+       false,
+       nullptr,
+       mark},
       {"control file in place",
        {{"doc.txt", NumberedLines(30)}, {"DOC.LXF", control}},
        mark_and_save(""),
        "doc",
-       true},
+       true,
+       nullptr,
+       mark},
       {"reformatting",
        {{"notes.txt", "a\tb\r\n"}},
        [](VirtualPlatform& p) { OpenNewText(p, "notes.txt").Type("y\r\r\r"); },
@@ -100,6 +112,15 @@ TEST(GeneratorSaveFaults, EveryFailingCallLeavesEachFileWholeAndTellsTheAuthor) 
       saved = files;
       for (const FileCall call : calls) counts[call] = counting.Count(call);
     }
+    // The calls made before the save: keeping the unsaved links beside the document.
+    std::map<FileCall, int> before_save;
+    if (c.before_save) {
+      SaveCase marking = c;
+      marking.keys = c.before_save;
+      FileFaults counting;
+      RunSave(marking, counting);
+      for (const FileCall call : calls) before_save[call] = counting.Count(call);
+    }
     for (const FileCall call : calls) {
       for (int nth = 0; nth < counts[call]; ++nth) {
         SCOPED_TRACE(std::string(FileCallName(call)) + " #" + std::to_string(nth));
@@ -107,8 +128,22 @@ TEST(GeneratorSaveFaults, EveryFailingCallLeavesEachFileWholeAndTellsTheAuthor) 
         faults.Fail(call, ENOSPC, nth);
         const auto [files, screen] = RunSave(c, faults);
         ASSERT_TRUE(faults.AllStruck());
-        EXPECT_EQ(RowOf(screen, "Disk full. Replace and press space bar."), 25);
+        // A fault before the save struck the file that keeps the unsaved links beside the
+        // document; the save after it goes through and removes that file.
+        const bool keeping_links = nth < before_save[call];
+        if (keeping_links) {
+          EXPECT_FALSE(files.contains("DOC.LXR"));
+        } else {
+          EXPECT_EQ(RowOf(screen, "Disk full. Replace and press space bar."), 25);
+        }
         for (const auto& [name, bytes] : files) {
+          if (name.ends_with(".LXR")) {
+            // A failed save leaves the links kept as they were made, whole.
+            const auto recovery = gen::ParseRecovery(bytes);
+            EXPECT_TRUE(recovery && recovery->control == saved.at("DOC.LXF"))
+                << name << " is not the unsaved links";
+            continue;
+          }
           const auto old = c.files.find(name);
           const auto now = saved.find(name);
           // A snapshot's header records the text file's inode and times, which differ from run

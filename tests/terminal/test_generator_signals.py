@@ -113,5 +113,44 @@ class SignalsDuringASave(unittest.TestCase):
         self.assertEqual(self.temporary_files(), [])
 
 
+class UnsavedLinksOutliveASignal(unittest.TestCase):
+    """A link marked and not saved is beside the document when lxgen is made to end, and the
+    next start offers it."""
+
+    def test_each_signal_leaves_the_links_to_restore(self):
+        for sig in (signal.SIGHUP, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                folder = tempfile.mkdtemp(prefix="lexiterm-")
+                self.addCleanup(shutil.rmtree, folder, True)
+                with open(os.path.join(folder, "DOC.TXT"), "wb") as f:
+                    f.write(b"".join(b"Line %d\r\n" % n for n in range(1, 31)))
+                t = lexiterm.Terminal([LXGEN, "DOC.TXT"], folder)
+                self.addCleanup(t.kill)
+                t.wait_idle()
+                t.send("y")
+                t.send("y")
+                t.send("m\rm")
+                os.kill(t.pid, sig)
+                status = t.wait_exit()
+                self.assertTrue(os.WIFSIGNALED(status), status)
+                with open(os.path.join(folder, "DOC.LXR"), "rb") as f:
+                    kept = f.read()
+                self.assertTrue(kept.startswith(b"Lexitrail unsaved links"), kept)
+                self.assertTrue(kept.endswith(b"\r\nDOC.TXT\r\n30\r\n1\r\n1\r\n1\r\n1\r\n0\r\n"))
+                again = lexiterm.Terminal([LXGEN, "DOC.TXT"], folder)
+                self.addCleanup(again.kill)
+                again.wait_idle()
+                again.send("y")
+                again.send("y")
+                self.assertTrue(any(" were found. Restore them (Y/N)?" in again.row(r)
+                                    for r in range(1, 26)), again.dump())
+                again.send("y")
+                again.send("d")
+                again.send("n")
+                with open(os.path.join(folder, "DOC.LXF"), "rb") as f:
+                    self.assertEqual(f.read(), b"DOC.TXT\r\n30\r\n1\r\n1\r\n1\r\n1\r\n0\r\n")
+                self.assertFalse(os.path.exists(os.path.join(folder, "DOC.LXR")))
+
+
 if __name__ == "__main__":
     unittest.main()

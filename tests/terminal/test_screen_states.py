@@ -49,6 +49,9 @@ class ScreenStates(unittest.TestCase):
         return self.start([LXREAD, document], **kwargs)
 
     def generator(self):
+        # The run before was killed with a link unsaved: its recovery file would be offered.
+        if os.path.exists(os.path.join(self.dir, "notes.LXR")):
+            os.remove(os.path.join(self.dir, "notes.LXR"))
         t = self.start([LXGEN])
         t.send("1")
         t.send("notes.txt\r")
