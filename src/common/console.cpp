@@ -216,6 +216,10 @@ struct TypedChar {
 }  // namespace
 
 std::string Console::ReadLine(int max_length) {
+  return *TypeLine(max_length, false);
+}
+
+std::optional<std::string> Console::TypeLine(int max_length, bool esc_goes_back) {
   if (max_length <= 0) max_length = style_.max_typed;
   std::string typed;
   std::vector<std::pair<int, int>> places;  // where each typed character was echoed
@@ -318,6 +322,10 @@ std::string Console::ReadLine(int max_length) {
       continue;
     }
     if (key.code == keycode::kEsc) {
+      if (places.empty() && esc_goes_back) {
+        ShowCursor(was_visible);
+        return std::nullopt;
+      }
       while (!places.empty()) erase_last();
       continue;
     }
@@ -337,6 +345,12 @@ std::string Console::Ask(std::string_view prompt) {
   Print(prompt);
   Print(style_.question_mark);
   return ReadLine();
+}
+
+std::optional<std::string> Console::AskOrBack(std::string_view prompt) {
+  Print(prompt);
+  Print(style_.question_mark);
+  return TypeLine(0, true);
 }
 
 void Console::SetUpColors() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,11 +16,6 @@
 #include "platform/platform.hpp"
 
 namespace lexi {
-
-// Thrown by WaitForSpace at Esc: the user asks to leave the program from whatever wait it was.
-// Each program's dispatcher turns it into its own way out (the reader ends at once; the generator
-// first asks about unsaved links).
-struct LeaveRequested {};
 
 // A colour pair as the user typed it; the attribute rule reduces it to what the screen shows.
 struct ColorPair {
@@ -137,6 +133,9 @@ class Console {
   bool LastLineBeyondCp437() const { return last_line_beyond_cp437_; }
   // A question prompt with the program's question mark, then the typed answer.
   std::string Ask(std::string_view prompt);
+  // Ask, but Esc on an empty answer gives nothing: the user goes back a step. Esc with text typed
+  // clears it, as at any question.
+  std::optional<std::string> AskOrBack(std::string_view prompt);
 
   void SetUpColors();
   ColorPair ChooseColors(std::string_view which);
@@ -144,6 +143,7 @@ class Console {
  private:
   const TextScreen& Screen() const { return platform_.Screen(); }
   Key ReadKey() { return platform_.ReadKey(); }
+  std::optional<std::string> TypeLine(int max_length, bool esc_goes_back);
   // Lays out for the screen's new height what was drawn on `before` (see SetPageRedraw).
   void LayOutAgain(const TextScreen& before);
 

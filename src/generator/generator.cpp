@@ -87,16 +87,24 @@ ProgramEnd RunGenerator(Platform& platform, const std::string& command_line) {
   try {
     gen::StartUp(g);
     entry = gen::StartDocument(g, command_line);
-  } catch (const LeaveRequested&) {
-    return ProgramEnd{0, true};  // nothing has been changed yet
+  } catch (const LeaveRequested& leave) {
+    // Nothing has been changed yet.
+    if (!leave.interrupted) return ProgramEnd{0, true};
+    return EndProgram(g.console, g.page.mouse_present);
   }
   while (entry != gen::Entry::kEndProgram && entry != gen::Entry::kAbort) {
     try {
       entry = gen::StepOrRecover(g, entry);
-    } catch (const LeaveRequested&) {
-      // Esc at a wait: unsaved links are asked about first, as the quit command does.
-      if (!g.DocumentChanged) return ProgramEnd{0, true};
-      entry = gen::Entry::kQuit;
+    } catch (const LeaveRequested& leave) {
+      // Esc at a wait or Ctrl+C anywhere: unsaved links are asked about first, as the quit
+      // command does.
+      if (g.DocumentChanged) {
+        entry = gen::Entry::kQuit;
+      } else if (!leave.interrupted) {
+        return ProgramEnd{0, true};
+      } else {
+        entry = gen::Entry::kEndProgram;
+      }
     } catch (const TerminalSignal&) {
       // Made to end (a hang-up, a kill): the unsaved links are kept for the next start.
       if (g.DocumentChanged) gen::KeepUnsavedLinks(g);

@@ -1,5 +1,6 @@
 // Input file selection: the file type menu, the lists of candidate files and the name questions.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,12 @@ std::vector<std::string> Stems(const std::vector<std::string>& listed) {
   return stems;
 }
 
-// Asks for a name under the list; the answer keeps its case.
-std::string AskFileName(Console& console) {
+// Asks for a name under the list; the answer keeps its case. Nothing when Esc goes back.
+std::optional<std::string> AskFileName(Console& console) {
   console.Locate(console.Row(), 1);
   console.ShowCursor(true);
-  std::string answer = console.Ask("File name");
-  console.NewLine();
+  std::optional<std::string> answer = console.AskOrBack("File name");
+  if (answer) console.NewLine();
   return answer;
 }
 
@@ -45,8 +46,6 @@ Entry SelectInput(GeneratorState& g) {
 
 Entry ShowFileMenu(GeneratorState& g) {
   Console& console = g.console;
-  g.SearchText.clear();
-  g.search_typed = {};
   console.ShowBottomLine("");
   console.ClearScreen();
   console.Locate(8, 1);
@@ -63,8 +62,12 @@ Entry ShowFileMenu(GeneratorState& g) {
   Key key;
   do {
     key = g.platform.ReadKey();
+    // Esc goes back: to the page where a document is open, otherwise out of the program.
+    if (key.IsChar(keycode::kEsc)) return g.document_loaded ? Entry::kShowPage : Entry::kQuit;
   } while (key.IsExtended() || key.code < '1' || key.code > '3');
   console.ClearScreen();
+  g.SearchText.clear();
+  g.search_typed = {};
   g.ControlFileOnly = false;
   if (key.code == '1') return Entry::kListTextFiles;
   if (key.code == '2') return Entry::kListDocuments;
@@ -83,7 +86,9 @@ Entry ListTextFiles(GeneratorState& g) {
 }
 
 Entry AskTextFileName(GeneratorState& g) {
-  const std::string answer = AskFileName(g.console);
+  const std::optional<std::string> typed = AskFileName(g.console);
+  if (!typed) return Entry::kFileMenu;
+  const std::string& answer = *typed;
   if (answer.empty()) return Entry::kSelectInput;
   // The old document is let go only now that a new name is given: an empty answer goes back to
   // the unsaved-changes question with the old links still there to be saved.
@@ -127,7 +132,9 @@ Entry ListDocuments(GeneratorState& g) {
 }
 
 Entry AskDocumentName(GeneratorState& g) {
-  const std::string answer = AskFileName(g.console);
+  const std::optional<std::string> typed = AskFileName(g.console);
+  if (!typed) return Entry::kFileMenu;
+  const std::string& answer = *typed;
   if (answer.empty()) return Entry::kSelectInput;
   g.DocumentName = answer;
   return Entry::kLoadControlFile;
@@ -157,7 +164,9 @@ Entry ListEncodedFiles(GeneratorState& g) {
 }
 
 Entry AskEncodedName(GeneratorState& g) {
-  const std::string answer = AskFileName(g.console);
+  const std::optional<std::string> typed = AskFileName(g.console);
+  if (!typed) return Entry::kFileMenu;
+  const std::string& answer = *typed;
   if (answer.empty()) return Entry::kSelectInput;
   g.EncodedFileName = answer;
   return Entry::kConvertEncoded;

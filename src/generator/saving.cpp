@@ -73,7 +73,14 @@ Entry AskUnsavedChanges(GeneratorState& g, Entry next) {
   if (!g.DocumentChanged) return next;
   g.console.ShowBottomLine("File has been changed since last save. Save modified file (Y/N)?");
   for (;;) {
-    const Key key = g.platform.ReadKey();
+    Key key;
+    try {
+      key = g.platform.ReadKey();
+    } catch (const LeaveRequested&) {
+      // Ctrl+C: the answer now decides how the program is left.
+      next = Entry::kEndProgram;
+      continue;
+    }
     if (key.IsChar('Y') || key.IsChar('y')) {
       g.after_save = next;
       return Entry::kSave;

@@ -55,8 +55,7 @@ void ShowLinkedPicture(Console& console, const std::string& link_word,
     return;
   }
   DrawAndPresent(platform, library, buffer, PaletteVersionTest::kNone);
-  WaitForKeyOrButton(platform);
-  ReturnToTextMode(platform, true);
+  WaitThenReturnToText(platform, true);
 }
 
 bool ShowPicture(Console& console, const std::string& name, const std::string& directory) {
@@ -81,8 +80,7 @@ bool ShowPicture(Console& console, const std::string& name, const std::string& d
 
 void ShowPictureAndWait(Console& console, const std::string& name, const std::string& directory) {
   const bool shown = ShowPicture(console, name, directory);
-  WaitForKeyOrButton(console.Machine());
-  ReturnToTextMode(console.Machine(), shown);
+  WaitThenReturnToText(console.Machine(), shown);
 }
 
 void WaitForKeyOrButton(Platform& platform) {
@@ -98,6 +96,17 @@ void WaitForKeyOrButton(Platform& platform) {
 
 void ReturnToTextMode(Platform& platform, bool picture_shown) {
   if (picture_shown) platform.EndPicture();
+}
+
+void WaitThenReturnToText(Platform& platform, bool picture_shown) {
+  try {
+    WaitForKeyOrButton(platform);
+  } catch (const LeaveRequested&) {
+    // Ctrl+C: the text screen comes back before the program asks or ends.
+    ReturnToTextMode(platform, picture_shown);
+    throw;
+  }
+  ReturnToTextMode(platform, picture_shown);
 }
 
 }  // namespace lexi::pictures

@@ -21,8 +21,7 @@ void ShowLinkedPicture(Console& console, const std::string& link_word,
 // The generator's picture step: true with the picture on the display, false after the bell and
 // the not-found message on a cleared text screen. When the adapter cannot show the picture's
 // display mode, throws files::FileError with code 5 (files::error::kIllegalFunction), the picture
-// file closed again. The caller then waits (WaitForKeyOrButton) and returns to text
-// (ReturnToTextMode).
+// file closed again. The caller then waits and returns to text (WaitThenReturnToText).
 bool ShowPicture(Console& console, const std::string& name, const std::string& directory = {});
 // The generator's whole picture link: ShowPicture, the wait, the return to text.
 void ShowPictureAndWait(Console& console, const std::string& name,
@@ -33,5 +32,7 @@ void ShowPictureAndWait(Console& console, const std::string& name,
 void WaitForKeyOrButton(Platform& platform);
 // Takes the picture off the display, bringing the text screen back as it was.
 void ReturnToTextMode(Platform& platform, bool picture_shown);
+// WaitForKeyOrButton, then ReturnToTextMode; the text screen also comes back when Ctrl+C leaves.
+void WaitThenReturnToText(Platform& platform, bool picture_shown);
 
 }  // namespace lexi::pictures

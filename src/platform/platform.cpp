@@ -12,6 +12,9 @@ std::optional<Key> Platform::TakeKey() {
       if (start || end) in_dropped_paste_ = start;
       if (start || end || in_dropped_paste_) continue;
     }
+    if (start || end) in_paste_ = start;
+    // Ctrl+C typed, not pasted: the user wants out, whatever the screen waits for.
+    if (key.IsChar(keycode::kCtrlC) && !in_paste_) throw LeaveRequested{true};
     return key;
   }
   return std::nullopt;

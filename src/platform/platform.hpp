@@ -66,8 +66,17 @@ inline constexpr std::uint8_t kPasteStart = 0xFB, kPasteEnd = 0xFC;
 }  // namespace scan
 
 namespace keycode {
-inline constexpr std::uint8_t kBackspace = 8, kCtrlJ = 10, kEnter = 13, kEsc = 27, kSpace = 32;
-}
+inline constexpr std::uint8_t kCtrlC = 3, kBackspace = 8, kCtrlJ = 10, kEnter = 13, kEsc = 27;
+inline constexpr std::uint8_t kSpace = 32;
+}  // namespace keycode
+
+// The user asks to leave the program: Esc at a "Press space bar to continue." wait (thrown by the
+// console), or Ctrl+C, the terminal's interrupt key, on any screen (thrown by PollKey() and
+// ReadKey() when the key comes, outside pasted text). Each program's dispatcher turns it into its
+// own way out: the reader ends; the generator first asks about unsaved links.
+struct LeaveRequested {
+  bool interrupted = false;  // Ctrl+C: the program ends as its quit command ends it
+};
 
 // Mouse buttons, the bits of MouseStatus::buttons.
 namespace button {
@@ -154,7 +163,10 @@ class Platform {
   // --- Pasted text. Where the terminal marks a paste, it comes between the keys kPasteStart and
   // kPasteEnd. Only a program that takes a paste (a prompt) gets it; everywhere else the whole
   // paste is dropped, so that text pasted by mistake never runs as commands.
-  void AcceptPaste(bool accept) { accept_paste_ = accept; }
+  void AcceptPaste(bool accept) {
+    accept_paste_ = accept;
+    in_paste_ = false;
+  }
 
   // --- Unsaved work. A program that holds work not yet saved says how to tell, so that the
   // backend never ends it from outside the program's own dialogue (the too-small message).
@@ -206,6 +218,7 @@ class Platform {
   std::uint64_t resized_generation_ = 0;     // the screen's generation after the last resize
   bool accept_paste_ = false;
   bool in_dropped_paste_ = false;
+  bool in_paste_ = false;  // between the marks of a paste the program takes
   TextScreen screen_;
   ColorSettings colors_;
   std::function<bool()> unsaved_;

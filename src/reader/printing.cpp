@@ -162,12 +162,19 @@ Entry PrintDocument(ReaderState& state) {
   console.PrintCentered("Set printer at top of page of formfeed paper and turn on.");
   console.PrintCentered("Press space bar when ready, <Esc> to abort.");
   if (!ReadyToPrint(state)) return Entry::kShowPage;
+  bool leave = false;  // Ctrl+C: the printout stops as at Esc, then the reader ends
   const PrintResult result = PrintText(
       state.doc, [&state] { return state.platform.OpenPrinter(); },
-      [&state] {
-        const auto key = state.platform.PollKey();
-        return key && key->IsChar(keycode::kEsc);
+      [&state, &leave] {
+        try {
+          const auto key = state.platform.PollKey();
+          return key && key->IsChar(keycode::kEsc);
+        } catch (const LeaveRequested&) {
+          leave = true;
+          return true;
+        }
       });
+  if (leave) throw LeaveRequested{true};
   switch (result.outcome) {
     case PrintResult::Outcome::kFailed:
       ReportPrinterFailure(state, result.reason);

@@ -38,8 +38,9 @@ ProgramEnd RunReader(Platform& platform, const std::string& command_line) {
       entry = Run(*state, entry);
     }
     if (entry == reader::Entry::kAbort) return ProgramEnd{1, true};  // the message stays on screen
-  } catch (const LeaveRequested&) {
-    return ProgramEnd{0, true};  // Esc at a wait ends at once, the screen left as it was
+  } catch (const LeaveRequested& leave) {
+    // Esc at a wait ends at once, the screen left as it was; Ctrl+C ends as Quit does.
+    if (!leave.interrupted) return ProgramEnd{0, true};
   }
   return EndProgram(state->console, state->page.mouse_present);
 }

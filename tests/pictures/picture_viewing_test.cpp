@@ -107,6 +107,16 @@ TEST(ShowLinkedPicture, MouseButtonEndsThePictureOnlyOnceReleased) {
   EXPECT_EQ(g.platform.PollKey(), Key::Char('Q'));
 }
 
+// Ctrl+C over a picture leaves the program, but only after the text screen is back.
+TEST(ShowLinkedPicture, CtrlCTakesThePictureOffBeforeLeaving) {
+  ViewingFixture f;
+  f.WritePicture("PIC1.PCX", PatternImage(8, 8, 16), EgaExactColormap());
+  f.platform.Type("\x03");
+  EXPECT_THROW(ShowLinkedPicture(f.console, "PIC1.PCX"), LeaveRequested);
+  EXPECT_EQ(f.platform.Pictures().size(), 1u);
+  EXPECT_FALSE(f.platform.PictureShowing());
+}
+
 TEST(ShowLinkedPicture, MissingPictureGivesTheNotFoundMessage) {
   ViewingFixture f;
   f.dir.Write("BROKEN.PCX", "not a picture at all");
