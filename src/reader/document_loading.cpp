@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "common/document_lookup.hpp"
+#include "common/document_relink.hpp"
 #include "common/name_zones.hpp"
 #include "common/names.hpp"
+#include "common/sentence_pages.hpp"
+#include "common/text_snapshot.hpp"
 #include "platform/files.hpp"
 #include "reader/document_text.hpp"
 
@@ -31,6 +34,90 @@ Entry EndWithMessage(ReaderState& state, const std::string& message) {
   state.platform.Bell();
   state.console.PrintCentered(message);
   return Entry::kAbort;
+}
+
+// Moves the links to a text edited since they were saved, by the snapshot kept beside the control
+// file (`bytes`: its content), before the text is read. Where no snapshot can tell, the line
+// counts are compared once the text was read (NoteLinesDiffer).
+void MoveLinksToText(Document& doc, const std::string& control_name, std::string_view bytes) {
+  LinksOnText& news = doc.links_on_text;
+  const std::string snapshot = files::Resolve(SnapshotNameOf(control_name));
+  try {
+    if (StandAgainstSnapshot(control_name, bytes, doc.TextFilePath).standing !=
+        TextStanding::kTextChanged) {
+      return;
+    }
+    const DocumentRelink relink =
+        RelinkDocument(control_name, bytes, doc.Links, doc.TextFilePath, doc.TextFileName);
+    switch (relink.outcome) {
+      case DocumentRelink::Outcome::kInStep:
+        return;
+      case DocumentRelink::Outcome::kMoved:
+        break;
+      default:
+        news.standing = LinksOnText::Standing::kMayBeOutOfPlace;
+        news.why = "The text file has changed, and " + snapshot + " cannot be used.";
+        news.repair = "lxgen --relink " + control_name + " OLD-TEXT";
+        return;
+    }
+    doc.Links = relink.result.links;
+    doc.LineCount = relink.line_count;
+    news.standing = LinksOnText::Standing::kMoved;
+    news.kept = relink.result.kept;
+    news.doubtful = relink.result.doubtful;
+    news.dropped = relink.result.dropped;
+    news.findings = relink.problems;
+    news.repair = "lxgen --relink " + control_name;
+  } catch (const files::FileError&) {
+    // Reading the text says what is wrong with it; a snapshot that cannot be read moves nothing.
+  }
+}
+
+// A text without a snapshot to tell (or one the links were not saved on): a line count that is not
+// the control file's says the text was edited.
+void NoteLinesDiffer(Document& doc, const std::string& control_name) {
+  LinksOnText& news = doc.links_on_text;
+  if (news.standing != LinksOnText::Standing::kAsSaved || doc.TextLines == doc.LineCount) return;
+  news.standing = LinksOnText::Standing::kMayBeOutOfPlace;
+  news.why = "The text file has " + std::to_string(doc.TextLines) +
+             " lines; the control file says " + std::to_string(doc.LineCount) + ".";
+  news.repair = "lxgen --relink " + control_name + " OLD-TEXT";
+}
+
+// Says what loading found about the links: moved ones on the bottom line of the first page, or
+// with the list of what was not kept; ones that may be out of place, with the repairing command.
+void TellLinksOnText(ReaderState& state) {
+  const LinksOnText& news = state.doc.links_on_text;
+  Console& console = state.console;
+  switch (news.standing) {
+    case LinksOnText::Standing::kAsSaved:
+      return;
+    case LinksOnText::Standing::kMoved:
+      if (news.findings.empty()) {
+        state.page.bottom_note = "Links moved to the edited text. " + news.repair + " saves them.";
+        return;
+      }
+      break;
+    case LinksOnText::Standing::kMayBeOutOfPlace:
+      state.platform.Bell();
+      console.Locate(12, 1);
+      console.PrintCentered(news.why);
+      console.PrintCentered("Links may be out of place.");
+      console.PrintCentered(news.repair + " moves them.");
+      console.WaitForSpace("");
+      return;
+  }
+  std::vector<std::string> sentences;
+  sentences.reserve(news.findings.size());
+  for (const Problem& finding : news.findings) sentences.push_back(ProblemSentence(finding));
+  state.platform.Bell();
+  ShowSentencePages(console,
+                    {"The text file has changed since the links were saved.",
+                     "The links were moved to it for this reading: " + std::to_string(news.kept) +
+                         " kept, " + std::to_string(news.doubtful) + " kept with a doubt, " +
+                         std::to_string(news.dropped) + " dropped.",
+                     news.repair + " saves them."},
+                    sentences);
 }
 
 }  // namespace
@@ -108,11 +195,14 @@ StepResult ReadDocument(Document& doc) {
     problem.text = doc.TextFileName;
     return fail(problem);
   }
+  doc.links_on_text = {};
+  MoveLinksToText(doc, control_name, bytes);
   try {
     ReadTextFile(doc);
   } catch (const files::FileError& error) {
     return fail(FileProblem(error, doc.TextFilePath));
   }
+  NoteLinesDiffer(doc, control_name);
   if (reading.truncated) {
     problem.kind = ProblemKind::kTooManyLinks;
     problem.line = 0;
@@ -162,6 +252,7 @@ Entry LoadDocument(ReaderState& state) {
     console.WaitForSpace("Only 2000 of " + std::to_string(read.problems.front().value) +
                          " links are used. ");
   }
+  TellLinksOnText(state);
   return Entry::kShowFirstPage;
 }
 

@@ -22,6 +22,10 @@ void ReadTextFile(Document& doc) {
   const TextSurvey survey = IndexText(file, true, kEndTextMarker, doc.LineCount, doc.Index);
   // Lines past LineCount count for the end marker too.
   doc.EndTextLine = static_cast<std::int32_t>(survey.marker_line);
+  // A last line without a line end counts too, as lxgen counts it.
+  char last = '\n';
+  if (doc.TextStamp.size > 0) file.ReadAt(doc.TextStamp.size - 1, &last, 1);
+  doc.TextLines = survey.lines + (last != '\n' ? 1 : 0);
   doc.Encoding = survey.utf8.Encoding();
   doc.Window.SetEncoding(doc.Encoding);
   doc.Window.Fill(file, doc.Index, true);

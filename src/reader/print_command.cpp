@@ -58,6 +58,13 @@ int PrintCommand(const std::string& document, std::FILE* out, const std::string&
   // A link count past the table is said, and the printout made all the same.
   cli::ReportProblems(read.problems, stderr);
   if (!read.done) return cli::kProblems;
+  // So are links moved to an edited text, or that may be out of place.
+  const LinksOnText& news = doc->links_on_text;
+  cli::ReportProblems(news.findings, stderr);
+  if (news.standing == LinksOnText::Standing::kMayBeOutOfPlace) {
+    cli::Complain(kProgram,
+                  news.why + " Links may be out of place; " + news.repair + " moves them.");
+  }
   const PrintResult printed = PrintText(
       *doc, [&] { return std::make_unique<StreamPrinter>(out, out_name); }, nullptr);
   switch (printed.outcome) {

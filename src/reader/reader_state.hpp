@@ -37,6 +37,23 @@ enum class Entry {
   kAbort,  // the end after a fatal message: the dispatcher leaves the message on screen
 };
 
+// How the control file's links stand on the text file as it is now. The reader writes nothing:
+// links of a text edited since they were saved are moved in memory for this reading, and what is
+// found is said when the document opens.
+struct LinksOnText {
+  enum class Standing : std::uint8_t {
+    kAsSaved,          // the text is the one the links were made on, or that cannot be told
+    kMoved,            // moved to the edited text by its snapshot
+    kMayBeOutOfPlace,  // the text changed and they could not be moved
+  } standing = Standing::kAsSaved;
+  std::int32_t kept = 0;
+  std::int32_t doubtful = 0;
+  std::int32_t dropped = 0;
+  Problems findings;   // moved: what could not be kept as it was, at its place in the text
+  std::string why;     // may be out of place: what was found
+  std::string repair;  // the command that puts the control file right
+};
+
 struct Document {
   std::string DocumentName;    // the control file, upper case, ".LXF"
   std::string DocumentFolder;  // where the control file lies, for the files the document names
@@ -48,7 +65,9 @@ struct Document {
   std::int32_t EndTextLine = 0;  // the first exact end-of-text marker, 0 when there is none
   TextEncoding Encoding = TextEncoding::kCp437;  // of the text file, decided when it is read
   LineWindow Window{kWindowLines, true};
-  LineIndex Index;  // where every line up to LineCount starts
+  LineIndex Index;             // where every line up to LineCount starts
+  std::int64_t TextLines = 0;  // every line of the text file, also those past LineCount
+  LinksOnText links_on_text;
 
   std::int32_t LinkCount() const { return static_cast<std::int32_t>(Links.size()); }
 };

@@ -129,6 +129,7 @@ TEST(ReaderLoading, TextFileEdgeCases) {
     std::string bytes;
     std::int32_t line_count;
     std::vector<std::string> rows;  // rows 1.. as shown
+    bool counts_differ = false;     // said before the page: the links may be out of place
   };
   std::string long_first(100, 'x');
   const Case cases[] = {
@@ -138,7 +139,7 @@ TEST(ReaderLoading, TextFileEdgeCases) {
        long_first + "\r\nnext\r\n",
        2,
        {std::string(79, 'x'), "next"}},
-      {"fewer lines than announced", "only\r\n", 3, {"only", "", ""}},
+      {"fewer lines than announced", "only\r\n", 3, {"only", "", ""}, true},
       {"form feed shows as a blank", "page\fbreak\r\n", 1, {"page break"}},
       {"Ctrl+Z elsewhere is text",
        "a\x1a"
@@ -152,6 +153,7 @@ TEST(ReaderLoading, TextFileEdgeCases) {
     ReaderSession session;
     session.Dir().Write("T.TXT", c.bytes);
     session.Dir().Write("T.LXF", CrLf({"T.TXT", std::to_string(c.line_count), "0"}));
+    if (c.counts_differ) session.Keys(" ");
     EXPECT_FALSE(session.Run()) << c.name;
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       EXPECT_EQ(session.Row(static_cast<int>(i) + 1), c.rows[i]) << c.name << " row " << i + 1;
@@ -230,13 +232,14 @@ TEST(ReaderLoading, DamagedLineCountsLeaveTheReaderWorking) {
     for (const auto& line : NumberedLines(30)) text += line + "\r\n";
     session.Dir().Write("T.TXT", text);
     session.Dir().Write("T.LXF", CrLf({"T.TXT", c.count, "0"}));
+    session.Keys(" ");  // past the line counts that differ
     EXPECT_FALSE(session.Run()) << c.count;
     EXPECT_EQ(session.Row(1), c.first_row) << c.count;
 
     ReaderSession moving;
     moving.Dir().Write("T.TXT", text);
     moving.Dir().Write("T.LXF", CrLf({"T.TXT", c.count, "0"}));
-    moving.Ext(scan::kEnd).Ext(scan::kPgUp).Ext(scan::kDown, 30).Ext(scan::kCtrlPgDn);
+    moving.Keys(" ").Ext(scan::kEnd).Ext(scan::kPgUp).Ext(scan::kDown, 30).Ext(scan::kCtrlPgDn);
     moving.Keys("sline\r ").Ext(scan::kHome);
     EXPECT_FALSE(moving.Run()) << c.count;
     EXPECT_EQ(moving.Row(1), c.first_row) << c.count;
