@@ -95,6 +95,7 @@ bool IsSaveStep(Entry step) {
 
 bool IsOpeningStep(Entry step) {
   switch (step) {
+    case Entry::kAskAboutSavedLinks:
     case Entry::kExamineText:
     case Entry::kRewriteText:
     case Entry::kLoadControlFile:

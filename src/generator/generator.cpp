@@ -32,6 +32,8 @@ Entry Step(GeneratorState& g, Entry entry) {
       return ListEncodedFiles(g);
     case Entry::kAskEncodedName:
       return AskEncodedName(g);
+    case Entry::kAskAboutSavedLinks:
+      return AskAboutSavedLinks(g);
     case Entry::kExamineText:
       return ExamineText(g);
     case Entry::kOfferReformatting:

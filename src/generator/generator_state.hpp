@@ -35,6 +35,7 @@ enum class Entry {
   kListEncodedFiles,
   kAskEncodedName,
   // Examination, reformatting and loading.
+  kAskAboutSavedLinks,  // a text chosen as new whose control file already holds links
   kExamineText,
   kOfferReformatting,
   kRewriteText,

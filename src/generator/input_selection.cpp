@@ -6,6 +6,7 @@
 
 #include "common/names.hpp"
 #include "generator/file_list.hpp"
+#include "generator/new_file_name.hpp"
 #include "generator/steps.hpp"
 #include "platform/files.hpp"
 
@@ -105,7 +106,35 @@ Entry OpenNewText(GeneratorState& g, const std::string& name) {
   g.loaded_control.clear();
   g.page.ForgetPages();
   g.DocumentChanged = false;
-  return Entry::kExamineText;
+  return Entry::kAskAboutSavedLinks;
+}
+
+Entry AskAboutSavedLinks(GeneratorState& g) {
+  const std::string control = NewFileName(g.DocumentName);
+  if (!files::Exists(control)) return Entry::kExamineText;
+  g.FileErrorContext = context::kOpenNewText;
+  const std::string bytes = files::ReadWholeFile(control);
+  g.FileErrorContext = context::kNone;
+  const std::string shown = files::Resolve(control);
+  // Counted as the reader counts them: a damaged file's links are links all the same.
+  const ControlFileReading reading = ReadControlFile(bytes, shown, ControlTolerance::kReader);
+  const std::size_t count = std::max<std::size_t>(
+      reading.control.links.size(), static_cast<std::size_t>(std::max(0, reading.announced_links)));
+  if (count == 0) return Entry::kExamineText;
+  Console& console = g.console;
+  g.platform.Bell();
+  console.ClearScreen();
+  console.Locate(10, 1);
+  console.SelectPrompt();
+  const bool start_empty =
+      console.AskYesNo(shown + " holds " + std::to_string(count) +
+                       (count == 1 ? " link" : " links") + ". Start with no links");
+  console.SelectNormal();
+  console.ClearScreen();
+  if (start_empty) return Entry::kExamineText;
+  // The document is opened with its links, as choice 2 would open it.
+  g.DocumentName = shown;
+  return Entry::kLoadControlFile;
 }
 
 Entry ListDocuments(GeneratorState& g) {

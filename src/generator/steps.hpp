@@ -26,6 +26,9 @@ Entry ListEncodedFiles(GeneratorState& g);
 Entry AskEncodedName(GeneratorState& g);
 // Takes `name` as the new text file, as choice 1 of the menu does with a typed name.
 Entry OpenNewText(GeneratorState& g, const std::string& name);
+// A text chosen as new whose control file already holds links: the author opens that document,
+// or says to start with no links (the next save replaces them).
+Entry AskAboutSavedLinks(GeneratorState& g);
 
 // text_examination.cpp
 Entry ExamineText(GeneratorState& g);

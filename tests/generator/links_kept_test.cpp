@@ -161,6 +161,48 @@ TEST(GeneratorRecovery, ADamagedFileIsNamedAndLeftAlone) {
   EXPECT_EQ(dir.Read("NOTES.LXR"), bytes);
 }
 
+// A text chosen as new (choice 1, or its name on the command line) whose control file holds links
+// is not started afresh unasked: N opens the document with its links, Y starts with none.
+TEST(GeneratorSavedLinks, ATextWithLinkedControlFileAsksBeforeStartingWithNone) {
+  struct Case {
+    const char* name;
+    const char* argument;
+    const char* menu_keys;
+    const char* answer;
+    std::string saved;  // the control file after marking a link and D
+  };
+  const std::string marked = CrLf({"notes.txt", "5", "1", "1", "1", "1", "0"});
+  const std::string kept_and_marked =
+      CrLf({"NOTES.TXT", "5", "3", "2", "9", "15", "3", "3", "10", "14", "3", "1", "1", "1", "0"});
+  const Case cases[] = {
+      {"command line, N opens the document", "notes.txt", "", "n", kept_and_marked},
+      {"choice 1, N opens the document", "", "1notes.txt\r", "n", kept_and_marked},
+      {"command line, Y starts with none", "notes.txt", "", "y", marked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("notes.txt", kText);
+    dir.Write("NOTES.LXF", kControl);
+    VirtualPlatform asked;
+    AcceptColours(asked).Type(c.menu_keys);
+    EXPECT_TRUE(RunGen(asked, c.argument).exhausted);
+    EXPECT_NE(RowOf(asked.Screen(), "NOTES.LXF holds 2 links. Start with no links (Y/N)?"), 0);
+    VirtualPlatform saved;
+    AcceptColours(saved).Type(c.menu_keys).Type(c.answer).Type("m\rm").Type("d").Type("n");
+    EXPECT_TRUE(RunGen(saved, c.argument).exhausted);
+    EXPECT_EQ(dir.Read("NOTES.LXF"), c.saved);
+  }
+  // A control file without links has nothing to lose: nothing is asked.
+  TempDir dir;
+  dir.Write("notes.txt", kText);
+  dir.Write("NOTES.LXF", CrLf({"notes.txt", "5", "0"}));
+  VirtualPlatform platform;
+  AcceptColours(platform);
+  EXPECT_TRUE(RunGen(platform, "notes.txt").exhausted);
+  EXPECT_EQ(platform.Screen().RowTrimmed(1), "Notes");
+}
+
 TEST(RecoveryFile, ReadsBackWhatItWroteAndRefusesDamage) {
   const gen::RecoveryFile kept{1700000000, 0x1234abcd, CrLf({"NOTES.TXT", "5", "0"})};
   const std::string bytes = gen::FormatRecovery(kept);

@@ -49,9 +49,11 @@ class ScreenStates(unittest.TestCase):
         return self.start([LXREAD, document], **kwargs)
 
     def generator(self):
-        # The run before was killed with a link unsaved: its recovery file would be offered.
-        if os.path.exists(os.path.join(self.dir, "notes.LXR")):
-            os.remove(os.path.join(self.dir, "notes.LXR"))
+        # Each run starts on the bare text: links a run before saved, or left unsaved when it was
+        # killed, would be asked about first.
+        for name in ("notes.LXF", "notes.LXS", "notes.LXR", "notes.ETF"):
+            if os.path.exists(os.path.join(self.dir, name)):
+                os.remove(os.path.join(self.dir, name))
         t = self.start([LXGEN])
         t.send("1")
         t.send("notes.txt\r")
