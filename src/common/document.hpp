@@ -148,6 +148,14 @@ class EncodedTextDecoder {
   std::int32_t FirstDamagedLine() const;
   bool DecodeLine(std::string_view encoded_line, std::string& text);
   const LinkTable& Links() const { return links_; }
+  // Links whose destination mark no line holds: left out of Links(), each once, at the line and
+  // column (a screen cell in a UTF-8 file) where its word begins.
+  struct DroppedLink {
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+    std::string word;
+  };
+  const std::vector<DroppedLink>& Dropped() const { return dropped_; }
   DecodedText::Failure Failure() const { return failure_; }
   std::int32_t FailedLine() const { return failed_line_; }
   const std::string& FailedText() const { return failed_text_; }
@@ -172,6 +180,7 @@ class EncodedTextDecoder {
   std::int32_t pending_line_ = 0;
   std::string pending_code_;
   LinkTable links_;
+  std::vector<DroppedLink> dropped_;
   DecodedText::Failure failure_ = DecodedText::Failure::kNone;
   std::int32_t failed_line_ = 0;
   std::string failed_text_;

@@ -122,12 +122,22 @@ bool TakeCodeCharacter(std::string_view line, std::size_t& p, std::string& out) 
   return true;
 }
 
+// The byte after the UTF-8 character that starts at `p` (a byte that starts none counts alone).
+std::size_t NextCharacter(std::string_view line, std::size_t p) {
+  ++p;
+  while (p < line.size() && (static_cast<unsigned char>(line[p]) & 0xC0) == 0x80) ++p;
+  return p;
+}
+
 // A UTF-8 line with the code characters after its start and destination marks back as the bytes
 // the decoding reads. Marks whose codes are not such characters stay as they are, and are found
-// damaged.
-void UnpackCodes(std::string_view line, std::string& out) {
+// damaged. False when a mark is followed by two characters that are not both code characters:
+// an editor took its codes out, and what follows is text (an "É" there would otherwise pass for
+// a code, as its two bytes lie in the range codes are written in, and be swallowed).
+bool UnpackCodes(std::string_view line, std::string& out) {
   out.clear();
   out.reserve(line.size());
+  bool whole = true;
   for (std::size_t p = 0; p < line.size();) {
     const char c = line[p++];
     out.push_back(c);
@@ -137,8 +147,11 @@ void UnpackCodes(std::string_view line, std::string& out) {
     if (TakeCodeCharacter(line, q, codes) && TakeCodeCharacter(line, q, codes)) {
       out += codes;
       p = q;
+    } else if (p < line.size() && NextCharacter(line, p) < line.size()) {
+      whole = false;
     }
   }
+  return whole;
 }
 
 }  // namespace
@@ -156,11 +169,13 @@ std::int32_t EncodedTextDecoder::FirstDamagedLine() const {
 }
 
 void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
+  bool codes_whole = true;
   if (encoding_ == TextEncoding::kUtf8) {
-    UnpackCodes(encoded_line, unpacked_);
+    codes_whole = UnpackCodes(encoded_line, unpacked_);
     encoded_line = unpacked_;
   }
   ++noted_lines_;
+  if (!codes_whole && out_of_range_line_ == 0) out_of_range_line_ = noted_lines_;
   // Most lines hold neither a mark (bytes 1 and 2) nor a byte above 127, and then there is nothing
   // to note: the smallest and the largest byte say so, found many bytes at a time.
   unsigned char lowest = 0xFF;
@@ -293,6 +308,7 @@ std::string LineAtLink(std::string_view line, const LineMarks& marks, std::size_
 bool EncodedTextDecoder::TakeLinks(std::string_view line, bool may_continue, std::string& text) {
   const LineMarks marks = FindMarks(line, may_continue, pending_code_);
   const std::size_t taken_ends = std::min(marks.starts.size(), marks.ends.size());
+  std::vector<std::pair<std::size_t, std::size_t>> dropped_here;  // (first byte, length) of words
   // The characters of line[0, at) that stay in the text: neither start marks nor taken end marks.
   // `at` is never inside a mark.
   auto text_before = [&](std::size_t at) {
@@ -324,11 +340,21 @@ bool EncodedTextDecoder::TakeLinks(std::string_view line, bool may_continue, std
       return Fail(DecodedText::Failure::kLineTooLong, LineAtLink(line, marks, k, true));
     if (start.code.size() < 2) continue;
     auto destination = first_destination_.find(CodeKey(start.code[0], start.code[1]));
-    if (destination == first_destination_.end()) continue;  // dropped, its marks already gone
+    if (destination == first_destination_.end()) {
+      // Dropped, its marks already gone; said once, where its word begins.
+      if (start.at != kCarried) dropped_here.emplace_back(first, word);
+      continue;
+    }
     links_.push_back({line_number_, static_cast<std::int32_t>(first + 1),
                       static_cast<std::int32_t>(first + word), destination->second - 1});
   }
   text = LineAtLink(line, marks, marks.starts.size(), true);
+  for (const auto& [first, word] : dropped_here) {
+    dropped_.push_back({line_number_,
+                        encoding_ == TextEncoding::kUtf8 ? Utf8ColumnOfByte(text, first)
+                                                         : static_cast<std::int32_t>(first + 1),
+                        text.substr(std::min(first, text.size()), word)});
+  }
   return true;
 }
 

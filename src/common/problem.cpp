@@ -176,6 +176,8 @@ std::string Describe(const Problem& p) {
     case ProblemKind::kLinkSplit:
       return LinkWord(p) + " now runs over lines " + Number(p.line) + " to " + Number(p.other) +
              ": a link on each";
+    case ProblemKind::kDecodedLinkDropped:
+      return "link \"" + p.text + "\" dropped: no line holds its destination mark";
     case ProblemKind::kDestinationGone:
       return "link \"" + p.text + "\": the line it led to (line " + Number(p.value) +
              " of the old text) is gone; it leads to line " + Number(p.other) +

@@ -64,6 +64,8 @@ enum class ProblemKind : std::uint8_t {
   kLinkFoundElsewhere,  // its words were found again, but not where the text around them went
   kLinkSplit,           // its words now run over lines up to `other`: a link on each
   kDestinationGone,     // value: the old destination line, other: the line it leads to now
+  // Decoding an encoded text file: a link whose destination mark no line holds (`text`: its word).
+  kDecodedLinkDropped,
 };
 
 // Which value of the control file a problem is about.

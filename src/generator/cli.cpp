@@ -123,7 +123,8 @@ int DecodeCommand(const std::string& encoded, bool force) {
   } catch (const files::FileError& error) {
     return Fail({FileProblem(error)});
   }
-  return cli::kSuccess;
+  // Written all the same, as the editor's choice 3 writes it; each link left out is named.
+  return cli::ReportProblems(result.dropped, stdout);
 }
 
 int HtmlCommand(const std::string& document, const std::string& directory) {

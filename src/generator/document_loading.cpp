@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/names.hpp"
+#include "common/sentence_pages.hpp"
 #include "generator/encoded_conversion.hpp"
 #include "generator/file_steps.hpp"
 #include "generator/new_file_name.hpp"
@@ -146,6 +147,7 @@ Entry RunConversion(GeneratorState& g) {
   }
   g.LineCount = result.line_count;
   g.links = result.links;
+  g.conversion_dropped = result.dropped;
   g.ControlFileOnly = true;
   g.loaded_text = files::StampOf(TextFilePath(g));  // the links were decoded from this text
   g.after_save = Entry::kFinishConversion;
@@ -155,6 +157,19 @@ Entry RunConversion(GeneratorState& g) {
 Entry FinishConversion(GeneratorState& g) {
   g.window.SetRange(1, g.LineCount);
   g.conversion = {};
+  if (!g.conversion_dropped.empty()) {
+    std::vector<std::string> sentences;
+    for (const Problem& dropped : g.conversion_dropped) {
+      sentences.push_back(ProblemSentence(dropped));
+    }
+    g.conversion_dropped.clear();
+    g.platform.Bell();
+    ShowSentencePages(g.console,
+                      {"Converted. " + std::to_string(sentences.size()) +
+                       (sentences.size() == 1 ? " link was" : " links were") +
+                       " left out: no line holds its destination mark."},
+                      sentences);
+  }
   return Entry::kOfferRecovery;
 }
 

@@ -1,5 +1,7 @@
 #include "generator/encoded_conversion.hpp"
 
+#include "platform/cp437.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include "common/line_source.hpp"
 #include "common/text_indexing.hpp"
 #include "generator/text_lines.hpp"
+#include "platform/cp437.hpp"
 #include "platform/files.hpp"
 
 namespace lexi::gen {
@@ -183,6 +186,16 @@ ConversionResult ConvertEncodedText(const ConversionFiles& names,
   }
   text.KeepReplacedAs(names.backup);
   text.Commit();
+  for (const EncodedTextDecoder::DroppedLink& dropped : decoder.Dropped()) {
+    Problem problem;
+    problem.file = files::Resolve(names.encoded);
+    problem.kind = ProblemKind::kDecodedLinkDropped;
+    problem.line = dropped.line;
+    problem.column = dropped.column;
+    problem.text =
+        decoder.Encoding() == TextEncoding::kUtf8 ? dropped.word : Cp437ToUtf8(dropped.word);
+    result.dropped.push_back(std::move(problem));
+  }
   return result;
 }
 

@@ -36,6 +36,9 @@ struct ConversionResult {
   std::int32_t failed_columns = 0;  // its columns
   LinkTable links;
   std::int32_t line_count = 0;
+  // Converted: the links left out because no line holds their destination mark, each at its
+  // place in the encoded text file.
+  Problems dropped;
 };
 
 // How an encoded text file stands against its document: whether it decodes, and whether it decodes

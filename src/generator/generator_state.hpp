@@ -138,6 +138,8 @@ struct GeneratorState final : PageProgram {
   // Keeping the unsaved links beside the document failed: a hang-up now would lose them. Tried
   // again at every change and when the program is made to end.
   bool recovery_failed = false;
+  // Links a conversion left out (no line holds their destination mark), told once it is saved.
+  Problems conversion_dropped;
   bool ControlFileOnly = false;
   bool document_loaded = false;  // the editor has a document to go back to
   int FileErrorContext = context::kNone;

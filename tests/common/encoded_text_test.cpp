@@ -378,6 +378,47 @@ TEST(EncodedTextDecoder, LongLinesKeepEveryMarkInPlace) {
   EXPECT_EQ(utf8.Links(), (LinkTable{{1, 3, 6, 1}, {1, 8, 8, 1}}));
 }
 
+// In a UTF-8 file the codes are characters. An editor that took the two after a start mark out
+// leaves text there; the text's first character may be one a code is written as ("É" is U+00C9),
+// and is refused all the same, as an ASCII one is.
+TEST(EncodedTextDecoder, Utf8CodesTakenOutAreDamageBeforeAnyCharacter) {
+  // The code byte as the character with its number, as a UTF-8 file holds it.
+  const auto code_character = [](char byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    return std::string{static_cast<char>(0xC0 | (code >> 6)),
+                       static_cast<char>(0x80 | (code & 0x3F))};
+  };
+  const std::string codes = LinkCode(1);
+  const std::string start =
+      std::string(1, kStartMark) + code_character(codes[0]) + code_character(codes[1]);
+  const std::string dest =
+      std::string(1, kDestinationMark) + code_character(codes[0]) + code_character(codes[1]);
+  struct Case {
+    const char* what;
+    std::string first_line;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"genuine codes before \"\xC3\x89tape\"", start + "\xC3\x89tape" + kEnd, false},
+      {"codes gone before \"\xC3\x89tape\"", std::string(1, kStartMark) + "\xC3\x89tape" + kEnd,
+       true},
+      {"codes gone before \"tape\"", std::string(1, kStartMark) + "tape" + kEnd, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> lines = {c.first_line, dest + "Target"};
+    EncodedTextDecoder decoder(TextEncoding::kUtf8);
+    for (const auto& line : lines) decoder.NoteDestinations(line);
+    EXPECT_EQ(decoder.FirstDamagedLine(), c.damaged ? 1 : 0);
+    std::string text;
+    EXPECT_EQ(decoder.DecodeLine(lines[0], text), !c.damaged);
+    if (!c.damaged) {
+      EXPECT_EQ(text, "\xC3\x89tape");
+      EXPECT_EQ(decoder.Links(), (LinkTable{{1, 1, 5, 1}}));
+    }
+  }
+}
+
 TEST(EncodedTextDecoder, StreamsTheSameResult) {
   std::vector<std::string> encoded = EncodeAll(Sample());
   EncodedTextDecoder decoder;

@@ -153,6 +153,39 @@ TEST(DecodeCommand, DamagedOrOrphanEncodedFileChangesNothing) {
   }
 }
 
+// A link whose destination line was deleted in the encoded file is left out, and named: by the
+// command (exit 1, the rest written) and by the editor's choice 3 before its page.
+TEST(DecodeCommand, ALinkLeftOutIsNamed) {
+  std::string edited = EditorEncodedFile();
+  const std::string mark = "\x02" + LinkCode(2);  // link 2, "one" on line 3, leads to line 1
+  ASSERT_NE(edited.find(mark), std::string::npos);
+  edited.erase(edited.find(mark), mark.size());
+  const LinkTable kept = {kLinks[0], kLinks[2], kLinks[3]};
+  {
+    TempDir dir;
+    WriteDoc(dir);
+    dir.Write("DOC.ETF", edited);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(gen::DecodeCommand("DOC.ETF", true), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "DOC.ETF:3:8: link \"one\" dropped: no line holds its destination mark\n");
+    EXPECT_EQ(dir.Read("DOC.LXF"), FormatControlFile({"doc.txt", 5, kept}));
+  }
+  TempDir dir;
+  WriteDoc(dir);
+  dir.Write("DOC.ETF", edited);
+  VirtualPlatform platform;
+  AcceptColours(platform).Type("3");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  EXPECT_NE(RowOf(platform.Screen(),
+                  "Converted. 1 link was left out: no line holds its destination mark."),
+            0);
+  EXPECT_NE(
+      RowOf(platform.Screen(), "Line 3: link \"one\" dropped: no line holds its destination mark."),
+      0);
+  EXPECT_EQ(dir.Read("DOC.LXF"), FormatControlFile({"doc.txt", 5, kept}));
+}
+
 // After a conversion the document is in step, whatever the files' dates say: the check is clean,
 // and converting the same file again changes nothing and needs no --force. An edit of the text
 // made after that is work the conversion would lose, and is kept unless --force is given.
