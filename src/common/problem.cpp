@@ -178,6 +178,10 @@ std::string Describe(const Problem& p) {
              ": a link on each";
     case ProblemKind::kDecodedLinkDropped:
       return "link \"" + p.text + "\" dropped: no line holds its destination mark";
+    case ProblemKind::kTextEditedSinceLinks:
+      return "changed since the links in " + p.text +
+             " were saved: they would be encoded on other words (lxgen --relink " + p.text +
+             " moves them first)";
     case ProblemKind::kDestinationGone:
       return "link \"" + p.text + "\": the line it led to (line " + Number(p.value) +
              " of the old text) is gone; it leads to line " + Number(p.other) +

@@ -66,6 +66,8 @@ enum class ProblemKind : std::uint8_t {
   kDestinationGone,     // value: the old destination line, other: the line it leads to now
   // Decoding an encoded text file: a link whose destination mark no line holds (`text`: its word).
   kDecodedLinkDropped,
+  // The text file changed since the links were saved (`text`: the control file).
+  kTextEditedSinceLinks,
 };
 
 // Which value of the control file a problem is about.

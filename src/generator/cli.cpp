@@ -66,6 +66,19 @@ int EncodeCommand(const std::string& document) {
     return Fail({missing});
   }
   const std::string text_path = found.Path();
+  // Links saved on another version of the text would be encoded on other words.
+  try {
+    if (StandAgainstSnapshot(control_name, files::ReadWholeFile(control_name), text_path)
+            .standing == TextStanding::kTextChanged) {
+      Problem changed;
+      changed.file = files::Resolve(text_path);
+      changed.kind = ProblemKind::kTextEditedSinceLinks;
+      changed.text = control_name;
+      return Fail({changed});
+    }
+  } catch (const files::FileError& error) {
+    return Fail({FileProblem(error, text_path)});
+  }
   Problems problems;
   TextReading reading;
   try {

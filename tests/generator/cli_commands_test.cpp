@@ -6,6 +6,7 @@
 
 #include "common/document.hpp"
 #include "common/problem.hpp"
+#include "common/text_snapshot.hpp"
 #include "generator/cli.hpp"
 #include "generator/cli_check.hpp"
 #include "generator_harness.hpp"
@@ -47,6 +48,23 @@ TEST(EncodeCommand, WritesWhatTheEditorWrites) {
   EXPECT_EQ(dir.Read("DOC.ETF"), expected);
 }
 
+// Saved with its snapshot and unchanged since, the document encodes; edited since, the refusal
+// says what to run.
+TEST(EncodeCommand, ATextEditedSinceItsLinksIsRefusedNamingTheRelink) {
+  TempDir dir;
+  WriteDoc(dir);
+  KeepSnapshot("DOC.LXF", dir.Read("DOC.LXF"), "doc.txt");
+  EXPECT_EQ(gen::EncodeCommand("doc"), 0);
+  dir.Write("doc.txt", "New first line\r\n" + dir.Read("doc.txt"));
+  std::filesystem::remove(dir.Path() / "DOC.ETF");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(gen::EncodeCommand("doc"), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "doc.txt: changed since the links in DOC.LXF were saved: they would be encoded on "
+            "other words (lxgen --relink DOC.LXF moves them first)\n");
+  EXPECT_FALSE(dir.Exists("DOC.ETF"));
+}
+
 TEST(EncodeCommand, FailsWithoutLeavingAFile) {
   struct Case {
     const char* what;
@@ -59,6 +77,13 @@ TEST(EncodeCommand, FailsWithoutLeavingAFile) {
       {"damaged control file",
        [](const TempDir& dir) {
          dir.Write("DOC.LXF", CrLf({"doc.txt", "5", "1", "1", "x"}));
+       }},
+      {"text edited since the links were saved (same line count)",
+       [](const TempDir& dir) {
+         KeepSnapshot("DOC.LXF", dir.Read("DOC.LXF"), "doc.txt");
+         std::string text = dir.Read("doc.txt");
+         text.replace(text.find("First line"), 10, "Line one, ");
+         dir.Write("doc.txt", text);
        }},
   };
   for (const Case& c : cases) {
