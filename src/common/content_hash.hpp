@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace lexi {
@@ -29,5 +31,10 @@ class ContentHasher {
   std::uint64_t total_ = 0;
   std::uint64_t seed_;
 };
+
+// A 64-bit value as the 16 lower-case hexadecimal digits the files lxgen keeps beside a document
+// write it in, and those digits read back (nothing for anything else).
+std::string HexDigits(std::uint64_t value);
+std::optional<std::uint64_t> ReadHexDigits(std::string_view text);
 
 }  // namespace lexi

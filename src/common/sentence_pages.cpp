@@ -31,15 +31,15 @@ std::vector<std::string> WrapSentence(std::string_view sentence) {
   return rows;
 }
 
-void ShowSentencePages(Console& console, const std::vector<std::string>& heading,
-                       const std::vector<std::string>& sentences) {
+void ShowProblemPages(Console& console, const std::vector<std::string>& heading,
+                      const Problems& problems) {
   std::vector<std::string> rows;
   for (const std::string& line : heading) {
     for (std::string& row : WrapSentence(line)) rows.push_back(std::move(row));
   }
   if (!heading.empty()) rows.emplace_back();
-  for (const std::string& sentence : sentences) {
-    for (std::string& row : WrapSentence(sentence)) rows.push_back(std::move(row));
+  for (const Problem& problem : problems) {
+    for (std::string& row : WrapSentence(ProblemSentence(problem))) rows.push_back(std::move(row));
   }
   const std::size_t per_screen = static_cast<std::size_t>(console.BottomRow() - 1);
   for (std::size_t first = 0; first < rows.size(); first += per_screen) {

@@ -1,7 +1,6 @@
 #include "common/text_snapshot.hpp"
 
 #include <array>
-#include <cstdio>
 
 #include "common/content_hash.hpp"
 #include "common/names.hpp"
@@ -15,25 +14,6 @@ constexpr std::string_view kMagic = "Lexitrail snapshot";
 constexpr std::array<std::string_view, 9> kFields = {"T", "S", "C", "D", "I", "M", "X", "PC", "PT"};
 constexpr std::string_view kCheck = "K";
 constexpr std::size_t kDigits = 16;
-
-std::string Hex(std::uint64_t value) {
-  char text[kDigits + 1];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return std::string(text, kDigits);
-}
-
-std::optional<std::uint64_t> ReadHex(std::string_view text) {
-  if (text.size() != kDigits) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (digit < 0) return std::nullopt;
-    value = (value << 4) | static_cast<std::uint64_t>(digit);
-  }
-  return value;
-}
 
 std::array<std::uint64_t, kFields.size()> ValuesOf(const SnapshotHeader& h) {
   return {h.text_hash,
@@ -79,8 +59,8 @@ std::string FormatSnapshotHeader(const SnapshotHeader& header) {
   std::string text(kMagic);
   const auto values = ValuesOf(header);
   for (std::size_t k = 0; k < kFields.size(); ++k)
-    text += " " + std::string(kFields[k]) + "=" + Hex(values[k]);
-  text += " " + std::string(kCheck) + "=" + Hex(HashBytes(text)) + "\r\n";
+    text += " " + std::string(kFields[k]) + "=" + HexDigits(values[k]);
+  text += " " + std::string(kCheck) + "=" + HexDigits(HashBytes(text)) + "\r\n";
   return text;
 }
 
@@ -94,14 +74,14 @@ std::optional<SnapshotHeader> ParseSnapshotHeader(std::string_view bytes) {
     const std::string name = " " + std::string(kFields[k]) + "=";
     if (line.substr(at, name.size()) != name) return std::nullopt;
     at += name.size();
-    const std::optional<std::uint64_t> value = ReadHex(line.substr(at, kDigits));
+    const std::optional<std::uint64_t> value = ReadHexDigits(line.substr(at, kDigits));
     if (!value) return std::nullopt;
     values[k] = *value;
     at += kDigits;
   }
   const std::string check = " " + std::string(kCheck) + "=";
   if (line.substr(at, check.size()) != check) return std::nullopt;
-  if (ReadHex(line.substr(at + check.size(), kDigits)) != HashBytes(line.substr(0, at)))
+  if (ReadHexDigits(line.substr(at + check.size(), kDigits)) != HashBytes(line.substr(0, at)))
     return std::nullopt;
   SnapshotHeader header;
   header.text_hash = values[0];

@@ -158,17 +158,14 @@ Entry FinishConversion(GeneratorState& g) {
   g.window.SetRange(1, g.LineCount);
   g.conversion = {};
   if (!g.conversion_dropped.empty()) {
-    std::vector<std::string> sentences;
-    for (const Problem& dropped : g.conversion_dropped) {
-      sentences.push_back(ProblemSentence(dropped));
-    }
-    g.conversion_dropped.clear();
+    const std::size_t count = g.conversion_dropped.size();
     g.platform.Bell();
-    ShowSentencePages(g.console,
-                      {"Converted. " + std::to_string(sentences.size()) +
-                       (sentences.size() == 1 ? " link was" : " links were") +
-                       " left out: no line holds its destination mark."},
-                      sentences);
+    ShowProblemPages(
+        g.console,
+        {"Converted. " + std::to_string(count) + (count == 1 ? " link was" : " links were") +
+         " left out: no line holds its destination mark."},
+        g.conversion_dropped);
+    g.conversion_dropped.clear();
   }
   return Entry::kOfferRecovery;
 }

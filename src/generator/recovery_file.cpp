@@ -1,7 +1,5 @@
 #include "generator/recovery_file.hpp"
 
-#include <cstdio>
-
 #include "common/content_hash.hpp"
 #include "common/names.hpp"
 
@@ -11,25 +9,6 @@ namespace {
 
 constexpr std::string_view kMagic = "Lexitrail unsaved links";
 constexpr std::size_t kDigits = 16;
-
-std::string Hex(std::uint64_t value) {
-  char text[kDigits + 1];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return std::string(text, kDigits);
-}
-
-std::optional<std::uint64_t> ReadHex(std::string_view text) {
-  if (text.size() != kDigits) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (digit < 0) return std::nullopt;
-    value = (value << 4) | static_cast<std::uint64_t>(digit);
-  }
-  return value;
-}
 
 // " W=" time " T=" text hash, each 16 hexadecimal digits.
 constexpr std::size_t kFieldsEnd = kMagic.size() + 2 * (3 + kDigits);
@@ -51,9 +30,9 @@ std::string RecoveryNameOf(std::string_view control_name) {
 
 std::string FormatRecovery(const RecoveryFile& recovery) {
   std::string fields(kMagic);
-  fields += " W=" + Hex(static_cast<std::uint64_t>(recovery.written));
-  fields += " T=" + Hex(recovery.text_hash);
-  return fields + std::string(kCheck) + Hex(CheckOf(fields, recovery.control)) + "\r\n" +
+  fields += " W=" + HexDigits(static_cast<std::uint64_t>(recovery.written));
+  fields += " T=" + HexDigits(recovery.text_hash);
+  return fields + std::string(kCheck) + HexDigits(CheckOf(fields, recovery.control)) + "\r\n" +
          recovery.control;
 }
 
@@ -66,9 +45,9 @@ std::optional<RecoveryFile> ParseRecovery(std::string_view bytes) {
       bytes.substr(kHeaderSize - 2, 2) != "\r\n") {
     return std::nullopt;
   }
-  const auto written = ReadHex(fields.substr(kMagic.size() + 3, kDigits));
-  const auto text_hash = ReadHex(fields.substr(kFieldsEnd - kDigits));
-  const auto check = ReadHex(bytes.substr(kFieldsEnd + kCheck.size(), kDigits));
+  const auto written = ReadHexDigits(fields.substr(kMagic.size() + 3, kDigits));
+  const auto text_hash = ReadHexDigits(fields.substr(kFieldsEnd - kDigits));
+  const auto check = ReadHexDigits(bytes.substr(kFieldsEnd + kCheck.size(), kDigits));
   const std::string_view control = bytes.substr(kHeaderSize);
   if (!written || !text_hash || !check || *check != CheckOf(fields, control)) return std::nullopt;
   return RecoveryFile{static_cast<std::int64_t>(*written), *text_hash, std::string(control)};

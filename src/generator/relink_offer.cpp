@@ -84,16 +84,13 @@ void MoveLinks(GeneratorState& g, const std::string& control_name, const std::st
                          " moved to the new text. " + "D saves them.";
     return;
   }
-  std::vector<std::string> sentences;
-  sentences.reserve(relink.problems.size());
-  for (const Problem& problem : relink.problems) sentences.push_back(ProblemSentence(problem));
   g.platform.Bell();
-  ShowSentencePages(console,
-                    {"The links were moved to the new text: " + std::to_string(result.kept) +
-                         " kept, " + std::to_string(result.doubtful) + " kept with a doubt, " +
-                         std::to_string(result.dropped) + " dropped.",
-                     saving},
-                    sentences);
+  ShowProblemPages(console,
+                   {"The links were moved to the new text: " + std::to_string(result.kept) +
+                        " kept, " + std::to_string(result.doubtful) + " kept with a doubt, " +
+                        std::to_string(result.dropped) + " dropped.",
+                    saving},
+                   relink.problems);
 }
 
 }  // namespace

@@ -107,17 +107,14 @@ void TellLinksOnText(ReaderState& state) {
       console.WaitForSpace("");
       return;
   }
-  std::vector<std::string> sentences;
-  sentences.reserve(news.findings.size());
-  for (const Problem& finding : news.findings) sentences.push_back(ProblemSentence(finding));
   state.platform.Bell();
-  ShowSentencePages(console,
-                    {"The text file has changed since the links were saved.",
-                     "The links were moved to it for this reading: " + std::to_string(news.kept) +
-                         " kept, " + std::to_string(news.doubtful) + " kept with a doubt, " +
-                         std::to_string(news.dropped) + " dropped.",
-                     news.repair + " saves them."},
-                    sentences);
+  ShowProblemPages(console,
+                   {"The text file has changed since the links were saved.",
+                    "The links were moved to it for this reading: " + std::to_string(news.kept) +
+                        " kept, " + std::to_string(news.doubtful) + " kept with a doubt, " +
+                        std::to_string(news.dropped) + " dropped.",
+                    news.repair + " saves them."},
+                   news.findings);
 }
 
 }  // namespace
