@@ -1,6 +1,20 @@
 #include "platform/platform.hpp"
 
+#include <algorithm>
+
+#include "platform/shown_text.hpp"
+
 namespace lexi {
+
+std::string PathMessage::Fitted(std::size_t width) const {
+  const std::string whole = Whole();
+  if (whole.size() <= width || path.empty()) return CutAfterWord(whole, width);
+  // The path keeps its end, the file's own name above all.
+  constexpr std::size_t kShortestPath = 8;  // ".../" and a few letters of the name
+  const std::size_t around = before.size() + after.size();
+  const std::size_t room = width > around ? std::max(width - around, kShortestPath) : kShortestPath;
+  return CutAfterWord(before + ShortenPath(path, room) + after, width);
+}
 
 std::optional<Key> Platform::TakeKey() {
   while (!keys_.empty()) {

@@ -107,11 +107,29 @@ struct RgbImage {
   bool fills_monitor = true;
 };
 
+// A message for the bottom line that may name a file: before + path + after.
+struct PathMessage {
+  std::string before;
+  std::string path;
+  std::string after;
+  std::string Whole() const { return before + path + after; }
+  // The message in at most `width` characters: the path gives way first, from its start
+  // (".../dir/out"), then the message is cut after a whole word, never in the middle of one.
+  std::string Fitted(std::size_t width) const;
+};
+
 // A failure of a machine facility (printer, command processor, display), with a message that can
 // be shown to the user on the bottom line.
 class PlatformError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit PlatformError(const std::string& message)
+      : PlatformError(PathMessage{message, {}, {}}) {}
+  explicit PlatformError(PathMessage message)
+      : std::runtime_error(message.Whole()), message_(std::move(message)) {}
+  std::string Fitted(std::size_t width) const { return message_.Fitted(width); }
+
+ private:
+  PathMessage message_;
 };
 
 // Where the printout goes. Close() reports whether everything arrived.
@@ -119,8 +137,9 @@ class PrinterSink {
  public:
   virtual ~PrinterSink() = default;
   virtual void Write(std::string_view bytes) = 0;
-  // Throws PlatformError when the printer could not take the printout.
-  virtual void Close() = 0;
+  // Says where the printout went, for the bottom line: "Printed to out.prn", "Sent to printer
+  // PDF (request PDF-7)". Throws PlatformError when the printer could not take the printout.
+  virtual PathMessage Close() = 0;
 };
 
 class Platform {

@@ -71,4 +71,24 @@ std::string SafeTextCp437(std::string_view bytes) {
   return out;
 }
 
+std::string ShortenPath(std::string_view path, std::size_t width) {
+  if (path.size() <= width) return std::string(path);
+  constexpr std::string_view kGap = "...";
+  if (width <= kGap.size()) return std::string(path.substr(path.size() - width));
+  std::string_view tail = path.substr(path.size() - (width - kGap.size()));
+  const std::size_t slash = tail.find('/');
+  if (slash != std::string_view::npos && slash + 1 < tail.size()) tail.remove_prefix(slash);
+  return std::string(kGap) + std::string(tail);
+}
+
+std::string CutAfterWord(std::string_view text, std::size_t width) {
+  if (text.size() <= width) return std::string(text);
+  constexpr std::string_view kGap = "...";
+  if (width <= kGap.size()) return std::string(text.substr(0, width));
+  const std::size_t blank = text.rfind(' ', width - kGap.size());
+  const std::size_t end =
+      blank == std::string_view::npos || blank == 0 ? width - kGap.size() : blank;
+  return std::string(text.substr(0, end)) + std::string(kGap);
+}
+
 }  // namespace lexi

@@ -17,11 +17,32 @@ namespace lexi {
 
 namespace {
 
-// Writes everything to a descriptor; the first failure is kept for Close().
+// Reads the descriptor to its end (the spooler's answer); what cannot be read is left out.
+std::string ReadAll(int fd) {
+  std::string bytes;
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (bytes.size() < 4096) bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+// The first line of the spooler's answer, without its line end.
+std::string FirstLine(std::string_view answer) {
+  const std::size_t end = answer.find_first_of("\r\n");
+  return std::string(answer.substr(0, end));
+}
+
+// Writes everything to a descriptor; the first failure is kept for Close(). A spooler's answer
+// (its standard output and error) comes back through `answer`.
 class DescriptorPrinter : public PrinterSink {
  public:
-  DescriptorPrinter(int fd, pid_t spooler, std::string name)
-      : fd_(fd), spooler_(spooler), name_(std::move(name)) {}
+  DescriptorPrinter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  DescriptorPrinter(int fd, pid_t spooler, int answer)
+      : fd_(fd), spooler_(spooler), answer_(answer), name_("lp") {}
   ~DescriptorPrinter() override {
     try {
       Close();
@@ -42,25 +63,37 @@ class DescriptorPrinter : public PrinterSink {
     }
   }
 
-  void Close() override {
-    if (fd_ < 0) return;
+  PathMessage Close() override {
+    if (fd_ < 0) return {};
     if (::close(fd_) != 0 && error_ == 0) error_ = errno;
     fd_ = -1;
-    if (spooler_ > 0) {
-      int status = 0;
-      while (::waitpid(spooler_, &status, 0) < 0 && errno == EINTR) {
-      }
-      spooler_ = -1;
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw PlatformError("Printer error: lp did not accept the printout. ");
+    if (spooler_ <= 0) {
+      if (error_ != 0)
+        throw PlatformError(
+            PathMessage{"Printer error: ", name_, std::string(": ") + std::strerror(error_) + "."});
+      return PathMessage{"Printed to ", name_, ""};
+    }
+    // The spooler has all of the printout: its answer ends when it does.
+    const std::string answer = ReadAll(answer_);
+    ::close(answer_);
+    int status = 0;
+    while (::waitpid(spooler_, &status, 0) < 0 && errno == EINTR) {
+    }
+    spooler_ = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      const std::string said = FirstLine(answer);
+      if (said.empty()) throw PlatformError("Printer error: lp did not accept the printout.");
+      throw PlatformError("Printer error: " + said);
     }
     if (error_ != 0)
-      throw PlatformError("Printer error: " + name_ + ": " + std::strerror(error_) + ". ");
+      throw PlatformError("Printer error: lp: " + std::string(std::strerror(error_)) + ".");
+    return PathMessage{SpoolerReceipt(answer), {}, {}};
   }
 
  private:
   int fd_;
-  pid_t spooler_;
+  pid_t spooler_ = -1;
+  int answer_ = -1;
   std::string name_;
   int error_ = 0;
 };
@@ -84,22 +117,31 @@ bool OnPath(const std::string& program) {
 
 std::unique_ptr<PrinterSink> OpenPrinterFile(const std::string& name) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw PlatformError("Printer error: " + name + ": " + std::strerror(errno) + ". ");
-  return std::make_unique<DescriptorPrinter>(fd, -1, name);
+  if (fd < 0)
+    throw PlatformError(
+        PathMessage{"Printer error: ", name, std::string(": ") + std::strerror(errno) + "."});
+  return std::make_unique<DescriptorPrinter>(fd, name);
 }
 
-// lp reads the printout from a pipe; its chatter ("request id is ...") would land on the screen,
-// so its output goes to /dev/null.
+// lp reads the printout from a pipe; its answer ("request id is ...", or why it refused) comes
+// back through another, so that it never lands on the screen and the bottom line can tell it.
 std::unique_ptr<PrinterSink> OpenSpooler() {
-  if (!OnPath("lp")) throw PlatformError("No printer: lp is not installed. ");
+  if (!OnPath("lp")) throw PlatformError("No printer: no lp installed; set LXPRINTER=file.");
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
-    throw PlatformError(std::string("Printer error: ") + std::strerror(errno) + ". ");
+    throw PlatformError(std::string("Printer error: ") + std::strerror(errno) + ".");
+  int answer_fds[2];
+  if (::pipe2(answer_fds, O_CLOEXEC) != 0) {
+    const int error = errno;
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    throw PlatformError(std::string("Printer error: ") + std::strerror(error) + ".");
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, answer_fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, answer_fds[1], STDERR_FILENO);
   // The signals this program ignores (a broken pipe, the file size limit) are lp's own again.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -116,14 +158,33 @@ std::unique_ptr<PrinterSink> OpenSpooler() {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(pipe_fds[0]);
+  ::close(answer_fds[1]);
   if (rc != 0) {
     ::close(pipe_fds[1]);
-    throw PlatformError(std::string("Printer error: lp: ") + std::strerror(rc) + ". ");
+    ::close(answer_fds[0]);
+    throw PlatformError(std::string("Printer error: lp: ") + std::strerror(rc) + ".");
   }
-  return std::make_unique<DescriptorPrinter>(pipe_fds[1], pid, "lp");
+  return std::make_unique<DescriptorPrinter>(pipe_fds[1], pid, answer_fds[0]);
 }
 
 }  // namespace
+
+std::string SpoolerReceipt(std::string_view answer) {
+  // CUPS: "request id is PDF-12 (1 file(s))"; the queue is the id up to its last "-".
+  constexpr std::string_view kLead = "request id is ";
+  const std::size_t at = answer.find(kLead);
+  if (at != std::string_view::npos) {
+    std::string_view id = answer.substr(at + kLead.size());
+    id = id.substr(0, id.find_first_of(" \r\n"));
+    const std::size_t dash = id.rfind('-');
+    if (!id.empty() && dash != std::string_view::npos && dash > 0) {
+      return "Sent to printer " + std::string(id.substr(0, dash)) + " (request " + std::string(id) +
+             ")";
+    }
+    if (!id.empty()) return "Sent to the printer (request " + std::string(id) + ")";
+  }
+  return "Sent to the printer (lp)";
+}
 
 std::unique_ptr<PrinterSink> OpenSystemPrinter() {
   const char* file = std::getenv("LXPRINTER");

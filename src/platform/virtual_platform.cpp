@@ -7,7 +7,10 @@ class CapturingPrinter : public PrinterSink {
  public:
   CapturingPrinter(std::string& bytes, int& closes) : bytes_(bytes), closes_(closes) {}
   void Write(std::string_view bytes) override { bytes_.append(bytes); }
-  void Close() override { ++closes_; }
+  PathMessage Close() override {
+    ++closes_;
+    return PathMessage{"Printed to ", "the test printer", ""};
+  }
 
  private:
   std::string& bytes_;
@@ -98,7 +101,7 @@ void VirtualPlatform::EndPicture() {
 }
 
 std::unique_ptr<PrinterSink> VirtualPlatform::OpenPrinter() {
-  if (!printer_error_.empty()) throw PlatformError(printer_error_);
+  if (printer_error_) throw *printer_error_;
   return std::make_unique<CapturingPrinter>(printer_bytes_, printer_closes_);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -49,8 +50,9 @@ class VirtualPlatform : public Platform {
   void SetMouseAvailable(bool available) { Platform::SetMouseAvailable(available); }
   void SetColors(const ColorSettings& colors) { Platform::SetColors(colors); }
   void SetAdapterClass(int adapter_class) { adapter_class_ = adapter_class; }
-  // An empty message lets the printer work; otherwise OpenPrinter() throws with it.
-  void SetPrinterError(std::string message) { printer_error_ = std::move(message); }
+  // OpenPrinter() throws with the error (a message alone: a PlatformError of it).
+  void SetPrinterError(const std::string& message) { printer_error_ = PlatformError(message); }
+  void SetPrinterError(const PlatformError& error) { printer_error_ = error; }
   // Called when a command runs (after it is recorded), e.g. to let it change files.
   void OnCommand(std::function<void(const std::string&)> hook) { on_command_ = std::move(hook); }
 
@@ -83,7 +85,7 @@ class VirtualPlatform : public Platform {
   int delay_left_ = 0;
   int bells_ = 0;
   int adapter_class_ = 7;
-  std::string printer_error_;
+  std::optional<PlatformError> printer_error_;
   std::string printer_bytes_;
   int printer_closes_ = 0;
   std::vector<std::string> commands_;

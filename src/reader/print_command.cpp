@@ -25,8 +25,9 @@ class StreamPrinter : public PrinterSink {
   void Write(std::string_view bytes) override {
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) Fail();
   }
-  void Close() override {
+  PathMessage Close() override {
     if (std::fflush(out_) != 0 || std::ferror(out_) != 0) Fail();
+    return PathMessage{"Printed to ", name_, ""};
   }
 
  private:
@@ -69,7 +70,7 @@ int PrintCommand(const std::string& document, std::FILE* out, const std::string&
       *doc, [&] { return std::make_unique<StreamPrinter>(out, out_name); }, nullptr);
   switch (printed.outcome) {
     case PrintResult::Outcome::kFailed:
-      cli::Complain(kProgram, printed.reason);
+      cli::Complain(kProgram, printed.failure->what());
       return cli::kProblems;
     case PrintResult::Outcome::kTextChanged:
       return cli::ReportProblems({Whole(doc->TextFilePath, ProblemKind::kTextChanged)}, stderr);

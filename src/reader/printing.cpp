@@ -118,10 +118,8 @@ bool PrintDocumentLines(const Document& doc, Printout& out, bool paginate,
   return whole && StillAsLoaded(doc, *file);
 }
 
-void ReportPrinterFailure(ReaderState& state, const std::string& reason) {
-  std::string message = reason;
-  if (message.size() > kLongestMessage) message.resize(kLongestMessage);
-  state.console.WaitForSpace(message + " ");
+void ReportPrinterFailure(ReaderState& state, const PlatformError& failure) {
+  state.console.WaitForSpace(failure.Fitted(kLongestMessage) + " ");
 }
 
 }  // namespace
@@ -145,12 +143,12 @@ PrintResult PrintText(const Document& doc, const PrinterOpener& open_printer,
     bool stopped = false;
     const bool whole = PrintDocumentLines(doc, out, paginate, file, stop, stopped);
     out.Flush();
-    printer->Close();
+    result.destination = printer->Close();
     if (stopped) result.outcome = PrintResult::Outcome::kStopped;
     if (!whole) result.outcome = PrintResult::Outcome::kTextChanged;
   } catch (const PlatformError& error) {
     result.outcome = PrintResult::Outcome::kFailed;
-    result.reason = error.what();
+    result.failure = error;
   }
   return result;
 }
@@ -177,12 +175,15 @@ Entry PrintDocument(ReaderState& state) {
   if (leave) throw LeaveRequested{true};
   switch (result.outcome) {
     case PrintResult::Outcome::kFailed:
-      ReportPrinterFailure(state, result.reason);
+      ReportPrinterFailure(state, *result.failure);
       break;
     case PrintResult::Outcome::kTextChanged:
       ReportTextChanged(state);
       break;
     case PrintResult::Outcome::kPrinted:
+      // Where it went, once in place of the command line; a long file name gives way first.
+      state.page.bottom_note = result.destination.Fitted(kScreenCols);
+      break;
     case PrintResult::Outcome::kStopped:
       break;
   }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "reader/reader_state.hpp"
@@ -16,9 +17,10 @@ struct PrintResult {
     kPrinted,
     kStopped,      // `stop` said so before the end
     kTextChanged,  // the text file changed or went while it was read: lines are missing
-    kFailed,       // the printer did not take it; `reason` says why
+    kFailed,       // the printer did not take it; `failure` says why
   } outcome = Outcome::kPrinted;
-  std::string reason;
+  PathMessage destination;  // where it went (kPrinted, kStopped)
+  std::optional<PlatformError> failure;
 };
 
 // Opens the printer the printout goes to; throws PlatformError when there is none.
@@ -31,7 +33,7 @@ PrintResult PrintText(const Document& doc, const PrinterOpener& open_printer,
                       const std::function<bool()>& stop);
 
 // The P command: asks for the go-ahead, prints to the platform's printer (Esc stops it) and says
-// what went wrong on the bottom line.
+// on the bottom line where the printout went, or what went wrong.
 Entry PrintDocument(ReaderState& state);
 
 }  // namespace lexi::reader

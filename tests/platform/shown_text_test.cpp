@@ -2,10 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.hpp"
+
 namespace lexi {
 namespace {
 
 // What a terminal would act on never passes; what it would only show passes unchanged.
+// A message too wide for its place: the path gives way from its start, at a directory where it
+// can; a message is cut only after a whole word.
+TEST(PathMessage, FitsByShorteningThePathThenAfterAWord) {
+  struct Case {
+    PathMessage message;
+    std::size_t width;
+    std::string_view fitted;
+  };
+  const Case cases[] = {
+      {{"Printed to ", "out.prn", ""}, 80, "Printed to out.prn"},
+      {{"Printed to ", "/home/ann/printouts/2026/december/guide.prn", ""},
+       40,
+       "Printed to .../2026/december/guide.prn"},
+      {{"Printer error: ", "/nonexistent/dir/out", ": No such file or directory."},
+       63,
+       "Printer error: /nonexistent/dir/out: No such file or directory."},
+      {{"Printer error: ", "/nonexistent/dir/out", ": No such file or directory."},
+       55,
+       "Printer error: .../dir/out: No such file or directory."},
+      // A name without a directory loses its start.
+      {{"Printed to ", "averyveryverylongname.prn", ""}, 25, "Printed to ...ongname.prn"},
+      // No path to give way: whole words, and a sign that some are left out.
+      {{"Printer error: lp: Error - No default destination.", "", ""},
+       30,
+       "Printer error: lp: Error -..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.Whole());
+    const std::string fitted = c.message.Fitted(c.width);
+    EXPECT_EQ(fitted, c.fitted);
+    EXPECT_LE(fitted.size(), c.width);
+  }
+}
+
 TEST(SafeText, ControlsAndBidiControlsBecomeVisibleEscapes) {
   struct Case {
     std::string_view bytes;

@@ -22,7 +22,7 @@ TEST(SystemPrinter, PrintsIntoTheFileNamedByLxprinterReplacingIt) {
   auto sink = OpenSystemPrinter();
   sink->Write("Line one\r\n");
   sink->Write(std::string("\f\0\xC9", 3));
-  sink->Close();
+  EXPECT_EQ(sink->Close().Whole(), "Printed to " + (dir.Path() / "printout").string());
   EXPECT_EQ(dir.Read("printout"), std::string("Line one\r\n\f\0\xC9", 13));
 }
 
@@ -37,11 +37,72 @@ TEST(SystemPrinter, AFileThatCannotBeWrittenIsReported) {
   }
 }
 
-TEST(SystemPrinter, WithoutLpThereIsNoPrinter) {
+// A path too long for the bottom line gives way from its start; the reason stays whole.
+TEST(SystemPrinter, AnUnwritableFileFitsTheBottomLineWithItsWholeReason) {
+  EnvironmentVariable printer("LXPRINTER", "/nonexistent/dir/out");
+  try {
+    OpenSystemPrinter();
+    FAIL() << "no error";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Printer error: /nonexistent/dir/out: No such file or directory.");
+    EXPECT_EQ(error.Fitted(51), "Printer error: .../out: No such file or directory.");
+  }
+}
+
+TEST(SystemPrinter, WithoutLpThereIsNoPrinterAndLxprinterIsTheWayOut) {
   testing::TempDir dir;
   EnvironmentVariable printer("LXPRINTER", std::nullopt);
   EnvironmentVariable path("PATH", dir.Path().string());
-  EXPECT_THROW(OpenSystemPrinter(), PlatformError);
+  try {
+    OpenSystemPrinter();
+    FAIL() << "no error";
+  } catch (const PlatformError& error) {
+    EXPECT_NE(std::string(error.what()).find("LXPRINTER"), std::string::npos) << error.what();
+    EXPECT_EQ(error.Fitted(51), error.what());  // fits beside "Press space bar to continue."
+  }
+}
+
+// lp's answer on its standard output or error says where the printout went or why it did not.
+TEST(SystemPrinter, LpsAnswerIsPassedOn) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* receipt;  // nothing: refused
+    const char* error;
+  };
+  const Case cases[] = {
+      {"CUPS", "cat >/dev/null\necho 'request id is PDF-12 (1 file(s))'",
+       "Sent to printer PDF (request PDF-12)", ""},
+      {"a queue name with a dash", "cat >/dev/null\necho 'request id is office-2-307 (1 file(s))'",
+       "Sent to printer office-2 (request office-2-307)", ""},
+      {"a spooler that says nothing", "cat >/dev/null", "Sent to the printer (lp)", ""},
+      {"refused with a reason on stderr",
+       "cat >/dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1", nullptr,
+       "Printer error: lp: Error - No default destination."},
+      {"refused without a word", "cat >/dev/null\nexit 1", nullptr,
+       "Printer error: lp did not accept the printout."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    dir.Write("lp", std::string("#!/bin/sh\n") + c.script + "\n");
+    ASSERT_EQ(::chmod((dir.Path() / "lp").c_str(), 0755), 0);
+    EnvironmentVariable printer("LXPRINTER", std::nullopt);
+    EnvironmentVariable path("PATH", dir.Path().string() + ":/usr/bin:/bin");
+    auto sink = OpenSystemPrinter();
+    sink->Write("page\r\n");
+    if (c.receipt != nullptr) {
+      EXPECT_EQ(sink->Close().Whole(), c.receipt);
+      continue;
+    }
+    try {
+      sink->Close();
+      FAIL() << "no error";
+    } catch (const PlatformError& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+    }
+  }
 }
 
 TEST(SystemPrinter, ASpoolerThatFailsIsReportedAtClose) {

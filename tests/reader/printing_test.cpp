@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "reader/reader_session.hpp"
+#include "reader/reader_state.hpp"
 
 namespace lexi::testing {
 namespace {
@@ -25,6 +26,17 @@ std::string PrintedLines(const std::vector<std::string>& lines, int from, int to
   std::string bytes;
   for (int i = from; i <= to; ++i) bytes += Padded(lines[static_cast<std::size_t>(i - 1)]) + "\r\n";
   return bytes;
+}
+
+// A bottom row without its leading blanks (messages are centred).
+std::string Unindented(const std::string& row) {
+  const std::size_t first = row.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : row.substr(first);
+}
+
+std::string CommandLine() {
+  const std::string_view line = reader::kReaderCommandLine;
+  return std::string(line.substr(0, line.find_last_not_of(' ') + 1));
 }
 
 std::string PrintOut(const std::vector<std::string>& lines, const std::string& keys = "p ") {
@@ -125,6 +137,46 @@ TEST(ReaderPrinting, PrinterFailureIsShownAndWaitedFor) {
   after.Keys("p  ");
   EXPECT_FALSE(after.Run());
   EXPECT_EQ(after.Row(1), "Line 1");
+}
+
+// After P the bottom line says where the printout went, once: the next key brings the command
+// line back. A printout stopped with Esc says nothing.
+TEST(ReaderPrinting, TheBottomLineSaysWhereThePrintoutWent) {
+  ReaderSession session;
+  WriteDocument(session.Dir(), "T", NumberedLines(30));
+  session.Keys("p ");
+  EXPECT_FALSE(session.Run());
+  EXPECT_EQ(Unindented(session.Row(25)), "Printed to the test printer");
+  EXPECT_EQ(session.Row(1), "Line 1");
+
+  ReaderSession next;
+  WriteDocument(next.Dir(), "T", NumberedLines(30));
+  next.Keys("p ");
+  next.Machine().Delay(30);  // the printout's 30 polls find nothing
+  next.Ext(scan::kPgDn);
+  EXPECT_FALSE(next.Run());
+  EXPECT_EQ(Unindented(next.Row(25)), CommandLine());
+  EXPECT_EQ(next.TopOffset(), 6);
+
+  ReaderSession stopped;
+  WriteDocument(stopped.Dir(), "T", NumberedLines(120));
+  stopped.Keys("p ");
+  stopped.Machine().Delay(3);
+  stopped.Keys("\x1b");
+  EXPECT_FALSE(stopped.Run());
+  EXPECT_EQ(Unindented(stopped.Row(25)), CommandLine());
+}
+
+// A printer message too long for the bottom line loses the start of its path, not its reason.
+TEST(ReaderPrinting, APrinterMessageKeepsItsReasonWhole) {
+  ReaderSession session;
+  session.Machine().SetPrinterError(PlatformError(
+      PathMessage{"Printer error: ", "/nonexistent/dir/out", ": No such file or directory."}));
+  WriteDocument(session.Dir(), "T", NumberedLines(30));
+  session.Keys("p ");
+  EXPECT_FALSE(session.Run());
+  EXPECT_EQ(Unindented(session.Row(25)),
+            "Printer error: .../out: No such file or directory. Press space bar to continue.");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 """The dialogue a terminal user expects, in a real terminal: Ctrl+C leaves both programs from any
 screen (asking first where links would be lost) and gives the terminal back; Esc goes back a step
-on lxgen's file selection screens."""
+on lxgen's file selection screens; printing says where the printout went."""
 
 import os
 import shutil
@@ -84,6 +84,37 @@ class Dialogue(unittest.TestCase):
         self.assertIn("File type?", t.row(14), t.dump())
         t.send(ESC)
         self.assert_left_cleanly(t)
+
+    def print_guide(self, env):
+        t = self.start([LXREAD, "GUIDE"], env=env)
+        t.send("yy")
+        t.send("p")
+        t.send(" ")
+        return t
+
+    def test_printing_says_where_the_printout_went(self):
+        spooler = os.path.join(self.dir, "bin")
+        os.mkdir(spooler)
+        with open(os.path.join(spooler, "lp"), "w") as f:
+            f.write("#!/bin/sh\ncat > \"$(dirname \"$0\")/spooled\"\n"
+                    "echo 'request id is Office-7 (1 file(s))'\n")
+        os.chmod(os.path.join(spooler, "lp"), 0o755)
+        no_lp = os.path.join(self.dir, "empty")
+        os.mkdir(no_lp)
+        cases = [
+            ({"LXPRINTER": "out.prn"}, "Printed to out.prn"),
+            ({"PATH": spooler + ":/usr/bin:/bin"}, "Sent to printer Office (request Office-7)"),
+            ({"PATH": no_lp}, "No printer: no lp installed; set LXPRINTER=file. "
+                              "Press space bar to continue."),
+            ({"LXPRINTER": "/nonexistent/dir/out"},
+             "Printer error: .../out: No such file or directory. Press space bar to continue."),
+        ]
+        for env, bottom in cases:
+            with self.subTest(bottom=bottom):
+                t = self.print_guide(env)
+                self.assertEqual(t.row(25).strip(), bottom, t.dump())
+        self.assertTrue(os.path.getsize(os.path.join(self.dir, "out.prn")) > 1000)
+        self.assertTrue(os.path.getsize(os.path.join(spooler, "spooled")) > 1000)
 
 
 if __name__ == "__main__":

@@ -184,6 +184,10 @@ void PageSession::DrawRows() {
   if (whole_page) {
     note_shown_ = !bottom_note.empty();
     bottom_note.clear();
+  } else if (note_shown_) {
+    // The page moved on under the note: the command line is back.
+    console_.ShowBottomLine(program_.CommandLine());
+    note_shown_ = false;
   }
   console_.SetPageRedraw([this] { DrawForNewHeight(); });
 }
