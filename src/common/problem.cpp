@@ -126,6 +126,9 @@ std::string Describe(const Problem& p) {
       return "byte " + Hex(p.value) + " is not UTF-8";
     case ProblemKind::kLineTooLong:
       return "line longer than 79 characters (" + Number(p.value) + ")";
+    case ProblemKind::kMarkByte:
+      return "byte " + Number(p.value) +
+             " stands for a link mark in the encoded text file, which cannot carry it";
     case ProblemKind::kLineEnd:
       return "line does not end in CR LF (" + LineEndName(p.value) + ")";
     case ProblemKind::kByteOrderMark:
@@ -211,6 +214,8 @@ std::string ProblemSentence(const Problem& problem) {
       return line + " is " + Number(problem.value) + " characters long (at most 79).";
     case ProblemKind::kByteOrderMark:
       return line + " begins with a byte-order mark.";
+    case ProblemKind::kMarkByte:
+      return line + " holds byte " + Number(problem.value) + ", a link mark: not encoded.";
     case ProblemKind::kLineEnd:
       if (problem.value == static_cast<std::int64_t>(LineEnding::kNone))
         return line + ", the last, has no CR LF at its end.";

@@ -40,6 +40,7 @@ enum class ProblemKind : std::uint8_t {
   kControlCharacter,  // value: its code
   kNotUtf8,           // value: the byte
   kLineTooLong,       // value: the line's columns
+  kMarkByte,          // value: the byte, which the encoded text file takes for a link mark
   kLineEnd,           // value: how the line ends (LineEnding)
   kByteOrderMark,
   kLikelyLatin1,     // value: the byte

@@ -1,6 +1,7 @@
 // The one handler of failed file, device and display steps: it words a message from the error
 // number and the step under way, then returns to a name question, goes back to the page, ends the
 // program, or repeats the failed step once the author has fixed the disk.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -119,6 +120,51 @@ std::string Reason(const files::FileError& error) {
   return text;
 }
 
+// Waits for Space (true) or Esc (false) under the message on the bottom line.
+bool WaitForSpaceOrEsc(Console& console) {
+  console.Select(ColorPair{15, console.Current().bg});
+  for (;;) {
+    const Key key = console.Machine().ReadKey();
+    if (key.IsChar(keycode::kSpace)) return true;
+    if (key.IsChar(keycode::kEsc)) return false;
+  }
+}
+
+// A failure of no named file: the message alone.
+bool AskToTryAgain(Console& console, const std::string& message) {
+  console.ShowBottomLine(message);
+  return WaitForSpaceOrEsc(console);
+}
+
+// A failure of a named file: which file and why on the row above the bottom line ("Cannot write
+// NOTES.LXF: Permission denied."), what the keys do on it. Both rows are put back afterwards.
+bool AskToTryAgain(Console& console, const files::FileError& error) {
+  const int bottom = console.BottomRow();
+  const TextScreen before = console.Screen();
+  const CursorState cursor = before.Cursor();
+  // A long path gives way from its start; the reason stays whole.
+  const std::string account = Reason(error);
+  const std::size_t named = account.find(error.Name());
+  const PathMessage message = named == std::string::npos
+                                  ? PathMessage{account + ".", {}, {}}
+                                  : PathMessage{account.substr(0, named), error.Name(),
+                                                account.substr(named + error.Name().size()) + "."};
+  console.ShowBottomLine("Press space bar to try again, Esc to go back.");
+  const std::string shown = message.Fitted(kScreenCols);
+  console.Screen().Scroll(0, false, bottom - 1, 1, bottom - 1, kScreenCols,
+                          console.CurrentAttribute());
+  console.Locate(bottom - 1, std::max(1, console.BottomColumn(static_cast<int>(shown.size()))));
+  console.Print(shown);
+  console.SetBottomLineRows(2);  // a change of height keeps both at the bottom
+  const bool again = WaitForSpaceOrEsc(console);
+  // The page, or whatever the step showed, comes back on the row the message took.
+  if (console.BottomRow() != bottom && console.RedrawPage()) return again;
+  if (console.BottomRow() == bottom) console.Screen().CopyRows(before, bottom - 1, bottom);
+  console.Locate(cursor.row, cursor.col);
+  console.ShowCursor(cursor.visible);
+  return again;
+}
+
 // The author gave up a step that a full or write-protected disk keeps failing. A save leaves the
 // document in memory as it was and goes back to the page; a step of opening a document leaves
 // every file as it was and goes back to the menu; any other step (reading the text for the page)
@@ -166,15 +212,12 @@ Entry ErrorRecovery(GeneratorState& g, const files::FileError& error, Entry fail
     return BackToWork(g);
   }
   if (const char* trouble = DiskTrouble(code)) {
-    console.ShowBottomLine(std::string(trouble) + " and press space bar.");
-    console.Select(ColorPair{15, console.Current().bg});
     // Space tries again; Esc gives the step up, since a read-only folder or a full disk seldom
     // mends itself and ending the program would lose the links.
-    for (;;) {
-      const Key key = g.platform.ReadKey();
-      if (key.IsChar(keycode::kSpace)) return failed;
-      if (key.IsChar(keycode::kEsc)) return GiveUp(g, error, failed);
-    }
+    const bool again = error.Name().empty()
+                           ? AskToTryAgain(console, std::string(trouble) + " and press space bar.")
+                           : AskToTryAgain(console, error);
+    return again ? failed : GiveUp(g, error, failed);
   }
   console.Locate(12, 1);
   console.PrintCentered("Error # " + std::to_string(code) + ". Inform Marrowfield.");

@@ -6,6 +6,7 @@
 
 #include "common/document_lookup.hpp"
 #include "common/names.hpp"
+#include "common/text_encoding.hpp"
 #include "generator/new_file_name.hpp"
 #include "platform/unicode_text.hpp"
 
@@ -173,7 +174,9 @@ StepResult SaveControlFile(const std::string& name, const ControlFile& control) 
 }
 
 namespace {
-constexpr char kMarkStarts[] = {kStartMark, kDestinationMark, '\0'};
+constexpr std::string_view kMarkBytes = {"\x01\x02\x7F", 3};
+static_assert(kMarkBytes[0] == kStartMark && kMarkBytes[1] == kDestinationMark &&
+              kMarkBytes[2] == kEndMark);
 }  // namespace
 
 StepResult WriteEncodedText(const std::string& text_path, const std::string& encoded_name,
@@ -201,11 +204,18 @@ StepResult WriteEncodedText(const std::string& text_path, const std::string& enc
         result.problems.push_back(std::move(problem));
         return result;
       }
-      // A line no link touches is its own encoding, unless it is UTF-8 and holds the first byte
-      // of a mark, whose two code bytes the encoding writes as characters.
-      const bool as_it_stands =
-          k != touched && (encoding == TextEncoding::kCp437 ||
-                           line.find_first_of(kMarkStarts) == std::string_view::npos);
+      // The bytes of the marks stand for nothing else in the encoded file: a line holding one
+      // (a PC smiley, say) would come back with a damaged or a made-up link.
+      if (const std::size_t mark = line.find_first_of(kMarkBytes); mark != std::string_view::npos) {
+        encoded.Abandon();
+        Problem problem = At(files::Resolve(text_path), k, ColumnOfByte(line, mark, encoding),
+                             ProblemKind::kMarkByte);
+        problem.value = static_cast<unsigned char>(line[mark]);
+        result.problems.push_back(std::move(problem));
+        return result;
+      }
+      // A line no link touches is its own encoding.
+      const bool as_it_stands = k != touched;
       if (as_it_stands) {
         written.append(line);
       } else {

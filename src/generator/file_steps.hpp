@@ -55,7 +55,8 @@ StepResult SaveControlFile(const std::string& name, const ControlFile& control);
 
 // Writes the encoded text file `encoded` of the text at `text_path`: its first line_count lines
 // with the links' marks, in the text's encoding. Not done, and the old file left as it was, when
-// the text has fewer lines (kTextShort) or a file cannot be read or written (kFileFailed).
+// the text has fewer lines (kTextShort), a line holds a byte the marks are made of (kMarkByte,
+// which would not come back as it was) or a file cannot be read or written (kFileFailed).
 StepResult WriteEncodedText(const std::string& text_path, const std::string& encoded,
                             const LinkTable& links, std::int32_t line_count, TextEncoding encoding);
 

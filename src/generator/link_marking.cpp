@@ -81,6 +81,27 @@ Entry DropMarkedWord(GeneratorState& g, const Link& link, const MarkedLine& line
   return Entry::kEditorLoop;
 }
 
+// The first link (1-based) whose word shares a column with `word`; 0 when none does.
+std::size_t OverlappedLink(const LinkTable& links, const Link& word) {
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const Link& other = links[i];
+    if (other.line == word.line && other.first_col <= word.last_col &&
+        word.first_col <= other.last_col)
+      return i + 1;
+  }
+  return 0;
+}
+
+// Y marks the word all the same; N or Esc gives it up.
+bool MarkOverlapAnyway(GeneratorState& g, std::size_t other) {
+  g.console.ShowBottomLine("Overlaps link " + std::to_string(other) + ". Mark it anyway (Y/N)?");
+  for (;;) {
+    const Key key = g.platform.ReadKey();
+    if (key.IsChar('Y') || key.IsChar('y')) return true;
+    if (key.IsChar('N') || key.IsChar('n') || key.IsChar(keycode::kEsc)) return false;
+  }
+}
+
 }  // namespace
 
 Entry MarkLink(GeneratorState& g) {
@@ -120,6 +141,10 @@ Entry MarkLink(GeneratorState& g) {
     } else if (key.IsChar(keycode::kEsc)) {
       return DropMarkedWord(g, link, line);
     } else if (key.IsChar(keycode::kEnter)) {
+      // A word over another link's would make one of them unreachable by the cursor.
+      if (const std::size_t other = OverlappedLink(g.links, link);
+          other != 0 && !MarkOverlapAnyway(g, other))
+        return DropMarkedWord(g, link, line);
       g.PendingLink = link;
       g.CommandLineText = kDestinationCommandLine;
       console.ShowBottomLine(g.CommandLineText);

@@ -57,7 +57,11 @@ Entry SaveEncoded(GeneratorState& g) {
     if (problem.kind == ProblemKind::kFileFailed)
       return ErrorRecovery(g, AsFileError(problem), Entry::kSaveEncoded);
     g.FileErrorContext = context::kNone;
-    g.console.WaitForSpace("Text file too short: encoded file not saved. ");
+    if (problem.kind == ProblemKind::kMarkByte) {
+      g.console.WaitForSpace(ProblemSentence(problem) + " ");
+    } else {
+      g.console.WaitForSpace("Text file too short: encoded file not saved. ");
+    }
     return g.after_save;
   }
   g.FileErrorContext = context::kNone;

@@ -96,6 +96,42 @@ TEST(EncodeCommand, FailsWithoutLeavingAFile) {
   }
 }
 
+// A byte the marks are made of (1, 2, 127: the PC's smileys and house) would come back as a mark
+// or as a damaged one: --encode and the editor's D refuse the text, naming the place, and leave
+// the old encoded file as it was.
+TEST(EncodeCommand, RefusesBytesThatStandForMarks) {
+  struct Case {
+    std::string line;
+    std::string_view message;
+  } cases[] = {
+      {"smile \x01 here", "doc.txt:2:7: byte 1 stands for a link mark"},
+      {"\x02 two", "doc.txt:2:1: byte 2 stands for a link mark"},
+      {"house \x7F", "doc.txt:2:7: byte 127 stands for a link mark"},
+      {"w\xC3\xB6rd \x01", "doc.txt:2:6: byte 1 stands for a link mark"},  // UTF-8: columns
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TempDir dir;
+    dir.Write("doc.txt", CrLf({"First line", c.line, "Third line"}));
+    dir.Write("DOC.LXF", FormatControlFile({"doc.txt", 3, {{1, 1, 5, 2}}}));
+    dir.Write("DOC.ETF", "older\r\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(gen::EncodeCommand("doc"), 1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.message), std::string::npos);
+    EXPECT_EQ(dir.Read("DOC.ETF"), "older\r\n");
+  }
+  TempDir dir;
+  dir.Write("doc.txt", CrLf({"First line", "smile \x01 here", "Third line"}));
+  dir.Write("DOC.LXF", FormatControlFile({"doc.txt", 3, {{1, 1, 5, 2}}}));
+  VirtualPlatform platform;
+  AcceptColours(platform).Type("dy");
+  EXPECT_TRUE(RunGen(platform, "doc").exhausted);
+  EXPECT_NE(platform.Screen().RowTrimmed(25).find(
+                "Line 2 holds byte 1, a link mark: not encoded. Press space bar to continue."),
+            std::string::npos);
+  EXPECT_FALSE(dir.Exists("DOC.ETF"));
+}
+
 // The encoded file back to the text and the control file, as menu choice 3 does it.
 TEST(DecodeCommand, RebuildsTheDocumentAsTheMenuConversionDoes) {
   const std::string encoded = EditorEncodedFile();

@@ -42,6 +42,43 @@ TEST(GeneratorErrorRecovery, DiskAndDeviceTroubleWaitsForTheSpaceBarThenRetries)
   }
 }
 
+// A failure of a named file says which file and why on the row above the keys' line; a long path
+// gives way from its start. The row comes back as it was once Space tries again.
+TEST(GeneratorErrorRecovery, AFailedFileIsNamedWithItsReason) {
+  const std::string deep = "/home/ann/" + std::string(60, 'd') + "/NOTES.LXF";
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"NOTES.LXF", "Cannot write NOTES.LXF: Permission denied."},
+      {deep, "Cannot write .../NOTES.LXF: Permission denied."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const files::FileError error(files::error::kPermissionDenied, c.name, "cannot write",
+                                 "Permission denied");
+    for (const bool space : {false, true}) {
+      Recovery r;
+      r.g.console.Locate(24, 1);
+      r.g.console.Print("a row of the page");
+      r.g.FileErrorContext = gen::context::kSave;
+      if (space) {
+        r.platform.Type("x ");
+        EXPECT_EQ(gen::ErrorRecovery(r.g, error, Entry::kSave), Entry::kSave);
+        EXPECT_EQ(r.platform.Screen().RowTrimmed(24), "a row of the page");
+        continue;
+      }
+      EXPECT_THROW(gen::ErrorRecovery(r.g, error, Entry::kSave), ScriptExhausted);
+      const TextScreen& screen = r.platform.Screen();
+      EXPECT_EQ(screen.RowTrimmed(24).substr(screen.RowTrimmed(24).find_first_not_of(' ')),
+                c.shown);
+      EXPECT_EQ(screen.RowTrimmed(25).substr(screen.RowTrimmed(25).find_first_not_of(' ')),
+                "Press space bar to try again, Esc to go back.");
+    }
+  }
+}
+
 TEST(GeneratorErrorRecovery, MissingFilesByTheStepUnderWay) {
   struct Case {
     int context;

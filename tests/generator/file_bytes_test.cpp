@@ -181,9 +181,9 @@ TEST(GeneratorFileBytes, EncodedFileAndConversionMatchTheReference) {
 }
 
 // A UTF-8 document whose text holds the first byte of a mark on a line no link touches: the
-// encoded file writes that line as every line is encoded, its two bytes after the mark as
-// characters, not as the line stands.
-TEST(GeneratorFileBytes, Utf8LineWithAMarkByteIsEncodedLikeEveryLine) {
+// encoded file could not carry it (the bytes after it would be read as a link's code), so the
+// editor's save refuses it and writes nothing.
+TEST(GeneratorFileBytes, Utf8LineWithAMarkByteIsNotEncoded) {
   TempDir dir;
   const std::string lines[] = {"caf\xC3\xA9 link word", "raw \x01\xC3\xA9x byte", "target"};
   dir.Write("doc.txt", CrLf({lines[0], lines[1], lines[2]}));
@@ -191,12 +191,9 @@ TEST(GeneratorFileBytes, Utf8LineWithAMarkByteIsEncodedLikeEveryLine) {
   VirtualPlatform saving;
   saving.Type("yydy");
   EXPECT_TRUE(RunGen(saving, "doc").exhausted);
-  const LinkTable links = {{1, 6, 9, 2}};
-  const LineEncoder encoder(links, TextEncoding::kUtf8);
-  std::string expected;
-  for (int k = 1; k <= 3; ++k) expected += encoder.Encode(lines[k - 1], k) + "\r\n";
-  ASSERT_NE(expected.find("\x01\xC3\x83"), std::string::npos);  // the mark's bytes as characters
-  EXPECT_EQ(dir.Read("DOC.ETF"), expected);
+  EXPECT_NE(saving.Screen().RowTrimmed(25).find("Line 2 holds byte 1, a link mark: not encoded."),
+            std::string::npos);
+  EXPECT_FALSE(dir.Exists("DOC.ETF"));
 }
 
 }  // namespace

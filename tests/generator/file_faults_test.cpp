@@ -134,7 +134,8 @@ TEST(GeneratorSaveFaults, EveryFailingCallLeavesEachFileWholeAndTellsTheAuthor) 
         if (keeping_links) {
           EXPECT_FALSE(files.contains("DOC.LXR"));
         } else {
-          EXPECT_EQ(RowOf(screen, "Disk full. Replace and press space bar."), 25);
+          EXPECT_EQ(RowOf(screen, "No space left on device."), 24);
+          EXPECT_EQ(RowOf(screen, "Press space bar to try again, Esc to go back."), 25);
         }
         for (const auto& [name, bytes] : files) {
           if (name.ends_with(".LXR")) {
@@ -196,9 +197,9 @@ TEST(GeneratorReadFaults, AReadErrorAsksForTheDiskAndTheSpaceBarReadsAgain) {
       EXPECT_TRUE(RunGen(platform).exhausted);
       EXPECT_TRUE(faults.AllStruck());
       if (!retry) {
-        EXPECT_EQ(RowOf(platform.Screen(), "Device not ready. Fix and"), 25);
+        EXPECT_EQ(RowOf(platform.Screen(), "Cannot read doc.txt: Input/output error."), 24);
       } else {
-        EXPECT_EQ(RowOf(platform.Screen(), "Device not ready"), 0);
+        EXPECT_EQ(RowOf(platform.Screen(), "Input/output error"), 0);
         EXPECT_NE(RowOf(platform.Screen(), c.shown), 0);
       }
     }

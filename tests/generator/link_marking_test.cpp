@@ -145,6 +145,48 @@ TEST(GeneratorMarking, TheTwoThousandFirstLinkRingsTheBell) {
   EXPECT_EQ(platform.Screen().Cursor().col, 2);  // Right moved the editor's cursor
 }
 
+// A word that shares a column with another link's is marked only after Y. "Line 3" holds link 2
+// over columns 3 and 4 ("ne").
+TEST(GeneratorMarking, AWordOverAnotherLinkAsksFirst) {
+  struct Case {
+    const char* name;
+    int from_col;        // where M starts the word; Right once makes it two characters
+    const char* answer;  // after Enter
+    bool asked;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"over link 2: Y marks it", 2, "y", true, true},
+      {"over link 2: N gives it up", 2, "n", true, false},
+      {"over link 2: Esc gives it up", 2, "\x1b", true, false},
+      {"one column over link 2 asks too, and waits", 2, "", true, false},
+      {"beside link 2: nothing asked", 5, "", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("doc.txt", NumberedLines(60));
+    dir.Write("DOC.LXF", Control({{1, 1, 4, 10}, {3, 3, 4, 11}}));
+    VirtualPlatform platform;
+    AcceptColours(platform).PressExtended(scan::kDown).PressExtended(scan::kDown);
+    for (int i = 1; i < c.from_col; ++i) platform.PressExtended(scan::kRight);
+    platform.Type("m").PressExtended(scan::kRight).Type("\r");
+    const bool answered = c.answer[0] != '\0';
+    if (answered) platform.Type(c.answer);
+    EXPECT_TRUE(RunGen(platform, "doc").exhausted);
+    const std::string bottom = platform.Screen().RowTrimmed(25);
+    if (!answered) {
+      EXPECT_EQ(bottom.find("Overlaps link 2. Mark it anyway (Y/N)?") != std::string::npos, c.asked)
+          << bottom;
+      if (c.asked) continue;
+    }
+    EXPECT_EQ(bottom.find(kDestinationPrompt) != std::string::npos, c.marked) << bottom;
+    if (!c.marked) {
+      EXPECT_EQ(bottom, kCommandLine);
+    }
+  }
+}
+
 TEST(GeneratorUnmarking, TheLastEntryTakesTheFreedPosition) {
   TempDir dir;
   dir.Write("doc.txt", NumberedLines(60));

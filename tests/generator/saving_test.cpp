@@ -226,7 +226,10 @@ TEST(GeneratorSavingSafety, FullDiskMessageAndOldFileWhole) {
   VirtualPlatform platform;
   AcceptColours(platform).Type("m\rm").Type("d").Type("x\r");
   EXPECT_TRUE(RunGen(platform, "small/doc").exhausted);  // only space or Esc leave this wait
-  EXPECT_EQ(RowOf(platform.Screen(), "Disk full. Replace and press space bar."), 25);
+  // Which file and why above what the keys do.
+  EXPECT_EQ(ColumnOf(platform.Screen(), 24, "Cannot write small/DOC.LXF: No space left on device."),
+            14);
+  EXPECT_EQ(RowOf(platform.Screen(), "Press space bar to try again, Esc to go back."), 25);
   EXPECT_EQ(dir.Read("small/DOC.LXF"), disk.old_control);
 }
 

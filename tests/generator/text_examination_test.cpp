@@ -253,7 +253,8 @@ TEST(GeneratorExaminationSafety, FullDiskPartWayLeavesTheOriginalReadable) {
   VirtualPlatform platform;
   OpenNewText(platform, "small/notes.txt").Type("y\r\r\r").Type("x ");
   EXPECT_TRUE(RunGen(platform).exhausted);
-  EXPECT_EQ(RowOf(platform.Screen(), "Disk full. Replace and press space bar."), 25);
+  EXPECT_EQ(RowOf(platform.Screen(), "No space left on device."), 24);
+  EXPECT_EQ(RowOf(platform.Screen(), "Press space bar to try again, Esc to go back."), 25);
   EXPECT_EQ(dir.Read("small/notes.txt"), original);
   int entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator("small")) {

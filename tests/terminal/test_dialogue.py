@@ -1,6 +1,7 @@
 """The dialogue a terminal user expects, in a real terminal: Ctrl+C leaves both programs from any
 screen (asking first where links would be lost) and gives the terminal back; Esc goes back a step
-on lxgen's file selection screens; printing says where the printout went."""
+on lxgen's file selection screens; printing says where the printout went; a word marked over a
+link asks first."""
 
 import os
 import shutil
@@ -84,6 +85,16 @@ class Dialogue(unittest.TestCase):
         self.assertIn("File type?", t.row(14), t.dump())
         t.send(ESC)
         self.assert_left_cleanly(t)
+
+    def test_marking_over_a_link_asks_first(self):
+        t = self.start([LXGEN])
+        for keys in ("yy", "1", "notes.txt\r", "m", "\r", "m"):  # "N" of "Note 1" to line 1
+            t.send(keys)
+        t.send("m")
+        t.send("\r")
+        self.assertEqual(t.row(25).strip(), "Overlaps link 1. Mark it anyway (Y/N)?", t.dump())
+        t.send("n")
+        self.assertIn("<M>ark", t.row(25))
 
     def print_guide(self, env):
         t = self.start([LXREAD, "GUIDE"], env=env)
