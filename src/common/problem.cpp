@@ -56,6 +56,11 @@ std::string LineEndName(std::int64_t kind) {
   return "no line end";
 }
 
+// What a line's length counts: characters, or a UTF-8 line's cells.
+std::string LengthUnit(const Problem& problem) {
+  return problem.text.empty() ? "characters" : problem.text;
+}
+
 std::string Hex(std::int64_t byte) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text = "0x";
@@ -125,7 +130,7 @@ std::string Describe(const Problem& p) {
     case ProblemKind::kNotUtf8:
       return "byte " + Hex(p.value) + " is not UTF-8";
     case ProblemKind::kLineTooLong:
-      return "line longer than 79 characters (" + Number(p.value) + ")";
+      return "line longer than 79 " + LengthUnit(p) + " (" + Number(p.value) + ")";
     case ProblemKind::kMarkByte:
       return "byte " + Number(p.value) +
              " stands for a link mark in the encoded text file, which cannot carry it";
@@ -211,7 +216,8 @@ std::string ProblemSentence(const Problem& problem) {
     case ProblemKind::kNotUtf8:
       return line + " holds the byte " + Hex(problem.value) + ", which is not UTF-8.";
     case ProblemKind::kLineTooLong:
-      return line + " is " + Number(problem.value) + " characters long (at most 79).";
+      return line + " is " + Number(problem.value) + " " + LengthUnit(problem) +
+             " long (at most 79).";
     case ProblemKind::kByteOrderMark:
       return line + " begins with a byte-order mark.";
     case ProblemKind::kMarkByte:

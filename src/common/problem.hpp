@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexi {
@@ -13,6 +14,9 @@ namespace lexi {
 namespace files {
 class FileError;
 }
+
+// The unit a UTF-8 line's length counts in: a wide character takes two cells.
+inline constexpr std::string_view kCellsUnit = "cells";
 
 enum class ProblemKind : std::uint8_t {
   // A file as a whole. `text`: the file services' account ("cannot write X: reason").
@@ -39,7 +43,7 @@ enum class ProblemKind : std::uint8_t {
   kTab,
   kControlCharacter,  // value: its code
   kNotUtf8,           // value: the byte
-  kLineTooLong,       // value: the line's columns
+  kLineTooLong,       // value: the line's columns; text: kCellsUnit for a UTF-8 line's cells
   kMarkByte,          // value: the byte, which the encoded text file takes for a link mark
   kLineEnd,           // value: how the line ends (LineEnding)
   kByteOrderMark,

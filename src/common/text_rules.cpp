@@ -9,9 +9,9 @@ namespace lexi {
 
 namespace {
 
-std::optional<LineFault> TooLong(int columns) {
+std::optional<LineFault> TooLong(int columns, bool cells = false) {
   if (columns <= kMaxLineLength) return std::nullopt;
-  return LineFault{ProblemKind::kLineTooLong, kMaxLineLength + 1, columns};
+  return LineFault{ProblemKind::kLineTooLong, kMaxLineLength + 1, columns, cells};
 }
 
 std::optional<LineFault> FirstUtf8Fault(std::string_view line) {
@@ -35,10 +35,16 @@ std::optional<LineFault> FirstUtf8Fault(std::string_view line) {
   }
   // Most lines are short: only a line of more than 79 bytes can take more than 79 cells.
   if (line.size() <= static_cast<std::size_t>(kMaxLineLength)) return std::nullopt;
-  return TooLong(Utf8Columns(line));
+  return TooLong(Utf8Columns(line), true);
 }
 
 }  // namespace
+
+void NoteFault(Problem& problem, const LineFault& fault) {
+  problem.kind = fault.kind;
+  problem.value = fault.value;
+  if (fault.cells) problem.text = kCellsUnit;
+}
 
 std::optional<LineFault> FirstLineFault(std::string_view line, TextEncoding encoding) {
   if (encoding == TextEncoding::kUtf8) return FirstUtf8Fault(line);

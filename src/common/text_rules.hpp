@@ -31,7 +31,12 @@ struct LineFault {
   ProblemKind kind = ProblemKind::kTab;  // kTab, kControlCharacter, kNotUtf8 or kLineTooLong
   int column = 0;                        // where the fault stands (80 for a line too long)
   std::int64_t value = 0;  // the control character's code, the byte, or the line's columns
+  bool cells = false;      // the columns are a UTF-8 line's cells, not its characters
 };
+
+// The fault as a problem of its line: its kind, its value and, for a UTF-8 line too long, the
+// unit its length counts in ("cells").
+void NoteFault(Problem& problem, const LineFault& fault);
 
 // The first fault of the line: the first character that breaks a rule (a tab, another control, a
 // byte that is not UTF-8 in a UTF-8 text), else a line longer than 79 columns.

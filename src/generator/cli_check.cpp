@@ -164,7 +164,7 @@ class Checker {
 
   void ReportRuleBreak(std::int64_t n, std::string_view line) {
     if (const std::optional<LineFault> fault = FirstLineFault(line, encoding_)) {
-      Report(text_name_, n, fault->column, fault->kind).value = fault->value;
+      NoteFault(Report(text_name_, n, fault->column, fault->kind), *fault);
     }
   }
 

@@ -141,6 +141,7 @@ TextReading ReadDocumentText(files::InputFile& file, const DocumentNames& shown,
                  ProblemKind::kTab)
             : At(shown_name, refused.number, kMaxLineLength + 1, ProblemKind::kLineTooLong);
     problem.value = refused.has_tab ? 9 : refused.columns;
+    if (!refused.has_tab && result.encoding == TextEncoding::kUtf8) problem.text = kCellsUnit;
     result.refusal = std::move(problem);
     result.refused_line = refused.text;
     return result;

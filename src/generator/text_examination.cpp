@@ -42,8 +42,7 @@ std::string BrokenRule(std::string_view line, LineEnding ending, std::int32_t nu
     return ProblemSentence(problem);
   }
   if (const std::optional<LineFault> fault = FirstLineFault(line, encoding)) {
-    problem.kind = fault->kind;
-    problem.value = fault->value;
+    NoteFault(problem, *fault);
     return ProblemSentence(problem);
   }
   if (ending == LineEnding::kCrLf) return "";

@@ -162,6 +162,13 @@ TEST(CheckCommand, EachProblemIsNamedWhereItLies) {
        [](Doc& d) { d.text[5] = std::string(85, 'x'); },
        no_files,
        {"doc.txt:6:80: line longer than 79 characters (85)"}},
+      {"long UTF-8 line, in cells",
+       [](Doc& d) {
+         d.text[5].clear();
+         for (int i = 0; i < 45; ++i) d.text[5] += "\xE6\x97\xA5";
+       },
+       no_files,
+       {"doc.txt:6:80: line longer than 79 cells (90)"}},
       {"line ended by LF alone",
        no_change,
        [](const TempDir& dir) {

@@ -348,6 +348,12 @@ TEST(GeneratorStaleControlFile, IsNamedBeforeThePage) {
   }
 }
 
+std::string Repeated(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 // The attention screen names the first rule the text breaks and its line.
 TEST(GeneratorExamination, AttentionNamesTheFirstBrokenRule) {
   struct Case {
@@ -357,6 +363,9 @@ TEST(GeneratorExamination, AttentionNamesTheFirstBrokenRule) {
   };
   const Case cases[] = {
       {"ok\r\n" + std::string(80, 'x') + "\r\n", "Line 2 is 80 characters long (at most 79).", ""},
+      // A UTF-8 line counts in cells: 51 wide characters are 102 of them.
+      {"ok\r\n" + Repeated("\xE6\x97\xA5", 51) + "\r\n", "Line 2 is 102 cells long (at most 79).",
+       ""},
       {"ok\r\na\tb\r\n", "Line 2 holds a tab.", "ok\r\na   b\r\n"},
       {"ok\r\nbell\a\r\n", "Line 2 holds the control character 7.", "ok\r\nbell\r\n"},
       {"one\ntwo\r\n", "Line 1 ends with LF alone instead of CR LF.", "one\r\ntwo\r\n"},
