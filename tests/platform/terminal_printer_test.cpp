@@ -15,6 +15,23 @@ namespace {
 
 using testing::EnvironmentVariable;
 
+// lp as a shell script of the test's folder, found first on PATH; LXPRINTER unset.
+class FakeSpooler {
+ public:
+  FakeSpooler(const testing::TempDir& dir, const std::string& script)
+      : path_("PATH", Write(dir, script) + ":/usr/bin:/bin") {}
+
+ private:
+  static std::string Write(const testing::TempDir& dir, const std::string& script) {
+    dir.Write("lp", "#!/bin/sh\n" + script + "\n");
+    EXPECT_EQ(::chmod((dir.Path() / "lp").c_str(), 0755), 0);
+    return dir.Path().string();
+  }
+
+  EnvironmentVariable printer_{"LXPRINTER", std::nullopt};
+  EnvironmentVariable path_;
+};
+
 TEST(SystemPrinter, PrintsIntoTheFileNamedByLxprinterReplacingIt) {
   testing::TempDir dir;
   dir.Write("printout", "an older and much longer printout\r\n");
@@ -86,10 +103,7 @@ TEST(SystemPrinter, LpsAnswerIsPassedOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
-    dir.Write("lp", std::string("#!/bin/sh\n") + c.script + "\n");
-    ASSERT_EQ(::chmod((dir.Path() / "lp").c_str(), 0755), 0);
-    EnvironmentVariable printer("LXPRINTER", std::nullopt);
-    EnvironmentVariable path("PATH", dir.Path().string() + ":/usr/bin:/bin");
+    const FakeSpooler lp(dir, c.script);
     auto sink = OpenSystemPrinter();
     sink->Write("page\r\n");
     if (c.receipt != nullptr) {
@@ -107,10 +121,7 @@ TEST(SystemPrinter, LpsAnswerIsPassedOn) {
 
 TEST(SystemPrinter, ASpoolerThatFailsIsReportedAtClose) {
   testing::TempDir dir;
-  dir.Write("lp", "#!/bin/sh\ncat > \"$(dirname \"$0\")/spooled\"\nexit 1\n");
-  ASSERT_EQ(::chmod((dir.Path() / "lp").c_str(), 0755), 0);
-  EnvironmentVariable printer("LXPRINTER", std::nullopt);
-  EnvironmentVariable path("PATH", dir.Path().string() + ":/usr/bin:/bin");
+  const FakeSpooler lp(dir, "cat > \"$(dirname \"$0\")/spooled\"\nexit 1");
   auto sink = OpenSystemPrinter();
   sink->Write("page\r\n");
   EXPECT_THROW(sink->Close(), PlatformError);
@@ -138,10 +149,7 @@ TEST(SystemPrinter, TheSpoolersEndDecidesWhetherThePrintoutWasAccepted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
-    dir.Write("lp", std::string("#!/bin/sh\n") + c.script + "\n");
-    ASSERT_EQ(::chmod((dir.Path() / "lp").c_str(), 0755), 0);
-    EnvironmentVariable printer("LXPRINTER", std::nullopt);
-    EnvironmentVariable path("PATH", dir.Path().string() + ":/usr/bin:/bin");
+    const FakeSpooler lp(dir, c.script);
     auto sink = OpenSystemPrinter();
     for (std::size_t at = 0; at < printout.size(); at += 65536) {
       sink->Write(std::string_view(printout).substr(at, 65536));
