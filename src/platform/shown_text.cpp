@@ -75,9 +75,13 @@ std::string ShortenPath(std::string_view path, std::size_t width) {
   if (path.size() <= width) return std::string(path);
   constexpr std::string_view kGap = "...";
   if (width <= kGap.size()) return std::string(path.substr(path.size() - width));
+  // The file's own name is never cut: where not even ".../NAME" fits, that is the shortest form.
+  const std::size_t last_slash = path.rfind('/');
+  if (last_slash == std::string_view::npos) return std::string(path);
+  if (path.size() - last_slash + kGap.size() > width)
+    return std::string(kGap) + std::string(path.substr(last_slash));
   std::string_view tail = path.substr(path.size() - (width - kGap.size()));
-  const std::size_t slash = tail.find('/');
-  if (slash != std::string_view::npos && slash + 1 < tail.size()) tail.remove_prefix(slash);
+  tail.remove_prefix(tail.find('/'));
   return std::string(kGap) + std::string(tail);
 }
 

@@ -33,8 +33,9 @@ std::string SafeText(std::string_view bytes);
 // 128 up as the characters the PC shows, controls as "\xNN".
 std::string SafeTextCp437(std::string_view bytes);
 
-// A path in at most `width` characters: whole when it fits, otherwise "..." and its end, from a
-// directory boundary where one falls inside it (".../dir/out").
+// A path in at most `width` characters: whole when it fits, otherwise "..." and its end from a
+// directory boundary (".../dir/out"). The file's own name is never cut, even where it alone is
+// wider (".../NAME"; a name without a directory stays as it is).
 std::string ShortenPath(std::string_view path, std::size_t width);
 // A message in at most `width` characters: whole when it fits, otherwise cut after the last whole
 // word that leaves room for "...".

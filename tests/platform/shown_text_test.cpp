@@ -27,8 +27,11 @@ TEST(PathMessage, FitsByShorteningThePathThenAfterAWord) {
       {{"Printer error: ", "/nonexistent/dir/out", ": No such file or directory."},
        55,
        "Printer error: .../dir/out: No such file or directory."},
-      // A name without a directory loses its start.
-      {{"Printed to ", "averyveryverylongname.prn", ""}, 25, "Printed to ...ongname.prn"},
+      // The file's name is never cut: the message is, after a word.
+      {{"Printed to ", "averyveryverylongname.prn", ""}, 25, "Printed to..."},
+      {{"Printer error: ", "/tmp/u25/out/deeper/printout.prn", ": No such file or directory."},
+       51,
+       "Printer error: .../printout.prn: No such file or..."},
       // No path to give way: whole words, and a sign that some are left out.
       {{"Printer error: lp: Error - No default destination.", "", ""},
        30,
