@@ -1,13 +1,19 @@
-// Damaged documents driven through both programs: the input is a control file (less its first line,
-// which always names DOC.TXT) and a text file. The reader draws the first page, follows every link
-// (a click on each, then back), searches, goes to the end and prints (when the line count is
-// within reason); the generator opens the
-// same document, pages, jumps along the links and back, marks a link and saves the control file
-// and the encoded text file. Neither may crash, touch memory outside its buffers, or end with an
-// exception other than its own way out; everything they write stays in a folder of their own.
+// Damaged and hostile documents driven through both programs: the input is a control file (less its
+// first line, the text file's name) and a text file. The reader draws the first page, follows
+// every link (a click on each, then back), searches, goes to the end and prints (when the line
+// count is within reason); the generator opens the same document, pages, jumps along the links and
+// back, marks a link and saves the control file and the encoded text file, then converts that
+// encoded file back (choice 3, saying yes to every question). Neither may crash, touch memory
+// outside its buffers, or end with an exception other than its own way out; everything they write
+// stays in a folder of their own, the document in a folder inside it.
 //
-// Input: two bytes giving the control file's length (little-endian, cut to what there is), the
-// control file, then the text file.
+// The text's name varies as a document from someone else would have it: plain, through "..",
+// leading out of the document's folder, absolute, thousands of folders deep, with control bytes,
+// or as the input spells it. Link words the fuzzer writes into the text name pictures and programs
+// the same ways.
+//
+// Input: a byte choosing the text's name, two bytes giving the control file's length
+// (little-endian, cut to what there is), the control file, then the text file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,9 +48,10 @@ class EmptyFolder {
         folder_(lexi::fuzzing::InputFolder() /
                 ("lexi-document-fuzz-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
+    std::filesystem::create_directories(folder_ / "doc" / "sub");
+    std::filesystem::current_path(folder_ / "doc");
   }
+  const std::filesystem::path& Path() const { return folder_; }
   ~EmptyFolder() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
@@ -98,7 +105,7 @@ void RunReaderOn(const lexi::ControlFile& control) {
   Drive([&] { lexi::RunReader(platform, "DOC"); });
 }
 
-void RunGeneratorOn() {
+void RunGeneratorOn(bool write_outside) {
   lexi::VirtualPlatform platform;
   platform.Type("yy");
   platform.Press(Key::Extended(scan::kPgDn)).Press(Key::Extended(scan::kEnd));
@@ -106,22 +113,76 @@ void RunGeneratorOn() {
   platform.Type("m").Press(Key::Extended(scan::kRight)).Type("\rm");
   platform.Type("dy ").Type("q");
   Drive([&] { lexi::RunGenerator(platform, "DOC"); });
+  // The encoded file back into the text. A name leading out of the document's folder is written
+  // only where it stays in the run's folder.
+  const char* answer = write_outside ? "y" : "n";
+  lexi::VirtualPlatform converting;
+  converting.Type("yy3DOC.ETF\r").Type(answer).Type("  ").Type(answer).Type("  q");
+  Drive([&] { lexi::RunGenerator(converting, ""); });
+}
+
+// The text's name, by the input's first byte; where the text is written, from the document's
+// folder ("" when nothing is to be written: a name that leads nowhere).
+struct TextName {
+  std::string name;
+  std::string written;
+  bool write_outside = false;  // the name leads out of the document's folder, into the run's
+};
+
+TextName NameFor(std::uint8_t choice, const std::filesystem::path& run_folder,
+                 std::string_view& control) {
+  switch (choice % 8) {
+    case 1:
+      return {"sub/../DOC.TXT", "DOC.TXT"};
+    case 2:
+      return {"../DOC.TXT", "../DOC.TXT", true};  // out of the document's folder
+    case 3:
+      return {(run_folder / "DOC.TXT").string(), "../DOC.TXT", true};
+    case 4: {
+      std::string deep;
+      for (int i = 0; i < 3000; ++i) deep += "a/";
+      return {deep + "DOC.TXT", ""};
+    }
+    case 5: {
+      // ESC, BEL, a C1 CSI, DEL and a right-to-left override.
+      const std::string name =
+          "\x1b[2J\x07\xc2\x9b"
+          "D\x7f\xe2\x80\xae"
+          "OC.TXT";
+      return {name, name};
+    }
+    case 6: {
+      // As the input spells it: up to its first line end, written where it leads only when that
+      // stays in the document's folder.
+      const std::size_t end = std::min(control.find('\r'), control.size());
+      std::string name(control.substr(0, end));
+      control.remove_prefix(std::min(control.size(), end + 2));
+      const bool plain = !name.empty() && name.find('/') == std::string::npos &&
+                         name.find('\0') == std::string::npos && name != "." && name != "..";
+      return {name, plain ? name : ""};
+    }
+    default:
+      return {"DOC.TXT", "DOC.TXT"};
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  const std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
-  const std::size_t control_size = std::min<std::size_t>(data[0] | (data[1] << 8), rest.size());
-  const std::string control_bytes = "DOC.TXT\r\n" + std::string(rest.substr(0, control_size));
+  if (size < 3) return 0;
+  const std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
+  const std::size_t control_size = std::min<std::size_t>(data[1] | (data[2] << 8), rest.size());
+  std::string_view control_rest = rest.substr(0, control_size);
   const std::string_view text = rest.substr(control_size);
 
   const EmptyFolder folder;
+  const TextName name = NameFor(data[0], folder.Path(), control_rest);
+  const std::string control_bytes = name.name + "\r\n" + std::string(control_rest);
   WriteFile("DOC.LXF", control_bytes);
-  WriteFile("DOC.TXT", text);
-  const lexi::ControlFile control = lexi::ReadControlFile(control_bytes);
+  if (!name.written.empty()) WriteFile(name.written.c_str(), text);
+  const lexi::ControlFile control =
+      lexi::ReadControlFile(control_bytes, "DOC.LXF", lexi::ControlTolerance::kReader).control;
   RunReaderOn(control);
-  RunGeneratorOn();
+  RunGeneratorOn(name.write_outside);
   return 0;
 }

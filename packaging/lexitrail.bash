@@ -57,7 +57,7 @@ _lxgen() {
     if ((options_end == 0)) && [[ $word == -- ]]; then
       options_end=1
     elif ((options_end == 0)) && [[ $word == --* ]]; then
-      [[ $word == --force ]] || command=$word
+      [[ $word == --force || $word == --outside ]] || command=$word
     else
       operands=$((operands + 1))
     fi

@@ -46,16 +46,23 @@ std::string ControlFileOf(std::string_view document) {
 
 FoundFile LocateDocumentFile(std::string_view name, std::string_view document_folder) {
   if (name.empty()) return {};
-  if (FoundFile here = FoundIn("", name); here.found) return here;
   const std::string folder(document_folder);
   if (!folder.empty() && name.front() != '/') {
     if (FoundFile beside = FoundIn(folder, name); beside.found) return beside;
   }
+  if (FoundFile here = FoundIn("", name); here.found) return here;
   const std::string_view last = LastPart(name);
   if (!last.empty()) {
     if (FoundFile beside = FoundIn(folder, last); beside.found) return beside;
   }
   return {"", std::string(name), false};
+}
+
+std::string OutsideDocumentFolder(const std::string& path, std::string_view document_folder,
+                                  bool read) {
+  const std::string where = files::WherePath(path, read);
+  if (files::LiesIn(where, std::string(document_folder))) return {};
+  return where.empty() ? path : where;
 }
 
 }  // namespace lexi

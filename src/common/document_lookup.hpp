@@ -34,10 +34,19 @@ std::string DocumentFolder(std::string_view control_name);
 // file is returned in the case it was typed, for the message that says so.
 std::string ControlFileOf(std::string_view document);
 
-// Looks a file a document names up: relative to the current directory first; when nothing is
-// there, relative to the document's folder (as DocumentFolder gives it); and for a name with a
-// folder part (also a DOS one such as "C:\DOCS\GUIDE.TXT"), its last part in that folder. Every
-// step finds names whatever the case of their letters, as the file services do.
+// Looks a file a document names up: relative to the document's folder (as DocumentFolder gives
+// it) first, so that a file of the same name where the program was started never takes the place
+// of the document's own; then relative to the current directory; and for a name with a folder
+// part (also a DOS one such as "C:\DOCS\GUIDE.TXT"), its last part in the document's folder.
+// Every step finds names whatever the case of their letters, as the file services do.
 FoundFile LocateDocumentFile(std::string_view name, std::string_view document_folder);
+
+// Where a file at `path` (a name a document gave, as found) would be written, when that lies
+// outside the document's folder, judged after "..", "." and the links of its folder part are
+// taken out; "" when it lies inside. With `read`, a last part that is a link is followed too: the
+// file a reading of it reaches. A name a document gives decides nothing outside its folder
+// unless the author says so.
+std::string OutsideDocumentFolder(const std::string& path, std::string_view document_folder,
+                                  bool read = false);
 
 }  // namespace lexi

@@ -87,6 +87,9 @@ std::string Describe(const Problem& p) {
       return p.text;
     case ProblemKind::kFileMissing:
       return "no such file";
+    case ProblemKind::kOutsideFolder:
+      return p.text + " is outside the document's folder: not " +
+             (p.value == 0 ? "written" : "published") + " without --outside";
     case ProblemKind::kNoTextName:
       return "the control file names no text file";
     case ProblemKind::kNotANumber:

@@ -22,6 +22,9 @@ enum class ProblemKind : std::uint8_t {
   // A file as a whole. `text`: the file services' account ("cannot write X: reason").
   kFileFailed,
   kFileMissing,
+  // text: the file outside the document's folder; value: 0 when it would be written there, 1 when
+  // it would be published.
+  kOutsideFolder,
   // The control file; the place is the value's. `link` and `field` say which value it is.
   kNoTextName,
   kNotANumber,     // text: the value as written

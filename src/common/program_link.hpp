@@ -17,7 +17,7 @@ struct ProgramCommand {
 };
 
 // The link word as a command line. Its first word names the program; when that names a file the
-// document can reach (LocateDocumentFile: the current directory, or the document's folder), found
+// document can reach (LocateDocumentFile: the document's folder, or the current directory), found
 // case-blind as DOS found programs, the file's real name is put in its place, with "./" in front of
 // a bare name so that the command processor runs that file. A program found beside the document
 // runs in the document's folder. A shell script found so that is not executable is handed to

@@ -170,6 +170,11 @@ void KeepSnapshot(const std::string& control_name, std::string_view control_byte
                   const std::string& text_path,
                   std::optional<std::pair<std::uint64_t, files::TextStamp>> known_text) {
   const std::string snapshot = SnapshotNameOf(control_name);
+  if (files::SameFile(snapshot, text_path)) {
+    // A text named like the snapshot: a copy of it must not take its place.
+    throw files::FileError(files::error::kPathFileAccess, snapshot, "cannot write",
+                           "it is the document's text file");
+  }
   const std::optional<files::TextStamp> stamp = files::StampOf(text_path);
   if (!stamp) {
     throw files::FileError(files::error::kFileNotFound, text_path, "cannot keep a snapshot of",

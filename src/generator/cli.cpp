@@ -101,9 +101,17 @@ int EncodeCommand(const std::string& document) {
 
 // As choice 3 of the menu, but a conversion that would replace work the encoded text file lacks
 // is refused unless `force` says otherwise.
-int DecodeCommand(const std::string& encoded, bool force) {
+int DecodeCommand(const std::string& encoded, bool force, bool outside) {
   const DecodePlan plan = PlanDecode(encoded);
   if (!plan.problems.empty()) return Fail(plan.problems);
+  if (!plan.outside.empty() && !outside) {
+    Problem problem;
+    problem.file = files::Resolve(plan.control);
+    problem.line = 1;
+    problem.kind = ProblemKind::kOutsideFolder;
+    problem.text = plan.outside;
+    return Fail({problem});
+  }
   ConversionResult result;
   try {
     result = ConvertEncodedText(ConversionFilesOf(plan), [force] { return force; });
@@ -128,8 +136,6 @@ int DecodeCommand(const std::string& encoded, bool force) {
       break;
   }
   const ControlFile control{plan.text_name, result.line_count, result.links};
-  const StepResult saved = SaveControlFile(plan.control, control);
-  if (!saved.done) return Fail(saved.problems);
   try {
     // The links were decoded from this text: it is the one they were made on.
     KeepSnapshot(plan.control, FormatControlFile(control), plan.text_path);
@@ -140,9 +146,9 @@ int DecodeCommand(const std::string& encoded, bool force) {
   return cli::ReportProblems(result.dropped, stdout);
 }
 
-int HtmlCommand(const std::string& document, const std::string& directory) {
+int HtmlCommand(const std::string& document, const std::string& directory, bool outside) {
   try {
-    return cli::ReportProblems(WriteWebEdition(document, directory), stderr);
+    return cli::ReportProblems(WriteWebEdition(document, directory, outside), stderr);
   } catch (const files::FileError& error) {
     return Fail({FileProblem(error)});
   }
@@ -150,9 +156,10 @@ int HtmlCommand(const std::string& document, const std::string& directory) {
 
 std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string_view usage,
                                   std::string& document) {
-  const cli::Arguments arguments = cli::Parse(
-      argc, argv,
-      {"--help", "--version", "--check", "--encode", "--decode", "--html", "--force", "--relink"});
+  const cli::Arguments arguments =
+      cli::Parse(argc, argv,
+                 {"--help", "--version", "--check", "--encode", "--decode", "--html", "--force",
+                  "--relink", "--outside"});
   if (!arguments.error.empty()) return cli::UsageError(kProgram, arguments.error, usage);
   if (arguments.Has("--help")) {
     std::fwrite(usage.data(), 1, usage.size(), stdout);
@@ -165,11 +172,15 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string
   if (commands > 1) return cli::UsageError(kProgram, "give one command at a time", usage);
   if (commands == 0) {
     if (arguments.Has("--force")) return cli::UsageError(kProgram, "--force needs --decode", usage);
+    if (arguments.Has("--outside"))
+      return cli::UsageError(kProgram, "--outside needs --decode or --html", usage);
     document = arguments.JoinedOperands();
     return std::nullopt;
   }
   if (arguments.Has("--force") && !arguments.Has("--decode"))
     return cli::UsageError(kProgram, "--force needs --decode", usage);
+  if (arguments.Has("--outside") && !arguments.Has("--decode") && !arguments.Has("--html"))
+    return cli::UsageError(kProgram, "--outside needs --decode or --html", usage);
   const std::vector<std::string>& names = arguments.operands;
   int status = cli::kSuccess;
   if (arguments.Has("--check")) {
@@ -181,7 +192,8 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string
     if (names.empty() || names.size() > 2)
       return cli::UsageError(kProgram, names.empty() ? "missing document name" : "too many names",
                              usage);
-    return HtmlCommand(names[0], names.size() == 2 ? names[1] : WebEditionDirectory(names[0]));
+    return HtmlCommand(names[0], names.size() == 2 ? names[1] : WebEditionDirectory(names[0]),
+                       arguments.Has("--outside"));
   }
   if (arguments.Has("--relink")) {
     if (names.empty() || names.size() > 2)
@@ -191,7 +203,7 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string
   }
   if (!ExactlyOne(arguments, usage, status)) return status;
   if (arguments.Has("--encode")) return EncodeCommand(names[0]);
-  return DecodeCommand(names[0], arguments.Has("--force"));
+  return DecodeCommand(names[0], arguments.Has("--force"), arguments.Has("--outside"));
 }
 
 }  // namespace lexi::gen

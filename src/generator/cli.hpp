@@ -18,7 +18,10 @@ std::optional<int> RunCommandLine(int argc, const char* const* argv, std::string
 // to the standard output).
 int CheckCommand(const std::string& document);
 int EncodeCommand(const std::string& document);
-int DecodeCommand(const std::string& encoded, bool force);
-int HtmlCommand(const std::string& document, const std::string& directory);
+// `outside`: the text file may be written where the control file names it, also outside the
+// document's folder.
+int DecodeCommand(const std::string& encoded, bool force, bool outside = false);
+// `outside`: a text or pictures found outside the document's folder are published too.
+int HtmlCommand(const std::string& document, const std::string& directory, bool outside = false);
 
 }  // namespace lexi::gen

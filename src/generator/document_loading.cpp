@@ -4,6 +4,7 @@
 
 #include "common/names.hpp"
 #include "common/sentence_pages.hpp"
+#include "common/text_snapshot.hpp"
 #include "generator/encoded_conversion.hpp"
 #include "generator/file_steps.hpp"
 #include "generator/new_file_name.hpp"
@@ -71,6 +72,17 @@ bool AskConvertNewerText(GeneratorState& g) {
   return yes;
 }
 
+// A name in the control file leads the new text (or its backup) out of the document's folder.
+bool AskWriteOutside(GeneratorState& g, const std::string& where) {
+  Console& console = g.console;
+  g.platform.Bell();
+  console.Locate(12, 1);
+  console.SelectPrompt();
+  const bool yes = console.AskYesNo(where + " is outside the document's folder. Write it anyway");
+  console.SelectNormal();
+  return yes;
+}
+
 }  // namespace
 
 Entry LoadControlFile(GeneratorState& g) {
@@ -113,6 +125,11 @@ Entry ConvertEncoded(GeneratorState& g) {
   }
   console.PrintCentered("Loading data. Please wait.");
   if (!plan.problems.empty()) throw AsFileError(plan.problems.front());
+  if (!plan.outside.empty() && !AskWriteOutside(g, plan.outside)) {
+    // Nothing was written; the document that was open, if any, is no longer the one named.
+    g.document_loaded = false;
+    return Entry::kFileMenu;
+  }
   g.TextFileName = plan.text_name;
   g.EncodedFileName = plan.encoded;
   g.conversion = ConversionFilesOf(plan);
@@ -145,13 +162,25 @@ Entry RunConversion(GeneratorState& g) {
     case ConversionResult::Outcome::kConverted:
       break;
   }
+  // The conversion wrote the control file with the text.
   g.LineCount = result.line_count;
   g.links = result.links;
   g.conversion_dropped = result.dropped;
-  g.ControlFileOnly = true;
+  g.DocumentChanged = false;
   g.loaded_text = files::StampOf(TextFilePath(g));  // the links were decoded from this text
-  g.after_save = Entry::kFinishConversion;
-  return Entry::kSave;
+  return Entry::kKeepConversionSnapshot;
+}
+
+Entry KeepConversionSnapshot(GeneratorState& g) {
+  g.FileErrorContext = context::kSave;
+  try {
+    KeepSnapshot(NewFileName(g.DocumentName),
+                 FormatControlFile({g.TextFileName, g.LineCount, g.links}), TextFilePath(g));
+  } catch (const files::FileError& error) {
+    return ErrorRecovery(g, error, Entry::kKeepConversionSnapshot);
+  }
+  g.FileErrorContext = context::kNone;
+  return Entry::kFinishConversion;
 }
 
 Entry FinishConversion(GeneratorState& g) {

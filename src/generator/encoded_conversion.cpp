@@ -9,6 +9,7 @@
 
 #include "common/line_source.hpp"
 #include "common/text_indexing.hpp"
+#include "common/text_snapshot.hpp"
 #include "generator/text_lines.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
@@ -143,6 +144,9 @@ ConversionResult ConvertEncodedText(const ConversionFiles& names,
     return Damaged(decoder);
   }
   files::OutputFile text(names.text);
+  text.RefuseToReplace(names.control, "the document's control file");
+  text.RefuseToReplace(names.encoded, "the document's encoded text file");
+  text.RefuseToReplace(SnapshotNameOf(names.control), "the document's snapshot");
   // The old text, read beside the new one: a conversion that changes nothing writes nothing.
   std::optional<files::InputFile> old_file;
   if (files::Exists(names.text)) old_file.emplace(names.text);
@@ -184,8 +188,32 @@ ConversionResult ConvertEncodedText(const ConversionFiles& names,
     declined.outcome = ConversionResult::Outcome::kDeclined;
     return declined;
   }
+  // Both new files are whole in their temporary files before either takes its place.
+  files::OutputFile control(names.control);
+  control.Write(FormatControlFile({names.text_name, lines_written, result.links}));
+  const bool had_text = old_file.has_value();
+  old_lines.reset();
+  old_file.reset();
   text.KeepReplacedAs(names.backup);
-  text.Commit();
+  try {
+    text.Commit();
+    control.Commit();
+  } catch (const files::FileError&) {
+    // A new text without its control file goes back to the one the old control file was made
+    // for. Should that fail too, the first failure is still the one to tell, and the old text is
+    // in its backup. (Both replaced, a failure to make the names durable leaves them in step.)
+    if (text.Replaced() && !control.Replaced()) {
+      try {
+        if (had_text) {
+          files::PutBack(names.backup, names.text);
+        } else {
+          files::Remove(names.text);
+        }
+      } catch (const files::FileError&) {
+      }
+    }
+    throw;
+  }
   for (const EncodedTextDecoder::DroppedLink& dropped : decoder.Dropped()) {
     Problem problem;
     problem.file = files::Resolve(names.encoded);

@@ -2,8 +2,9 @@
 // the editor's menu asks its questions on the screen, a command-line caller answers them itself.
 //
 // Nothing on disk changes unless the whole file converts: the encoded text is read and checked
-// first, the new text goes to a temporary file, and only then is the old text kept as its backup
-// and replaced.
+// first, the new text and the new control file go to temporary files, and only then is the old
+// text kept as its backup and replaced, and the control file after it. Should the control file
+// fail to take its place, the old text is put back: the two files are always in step.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct ConversionFiles {
   std::string text;             // replaced
   std::string backup;           // the replaced text is kept here
   std::string control;          // the control file the conversion's table will replace
+  std::string text_name;        // the text file as the control file names it
   std::int32_t line_count = 0;  // what it says now
   LinkTable links;
 };
@@ -68,9 +70,10 @@ Problem DecodingProblem(const std::string& encoded, DecodedText::Failure failure
 // after it. True to convert anyway.
 using ConfirmNewerText = std::function<bool()>;
 
-// Converts files.encoded into files.text and the link table. When the file decodes to the text and
+// Converts files.encoded into files.text and files.control. When the file decodes to the text and
 // the links as they stand, nothing is written (kInStep). Failures of the file steps throw
-// files::FileError with nothing changed.
+// files::FileError with both files as they were; the text is never written over the control
+// file, the encoded text file or the snapshot.
 ConversionResult ConvertEncodedText(const ConversionFiles& files,
                                     const ConfirmNewerText& convert_newer_text);
 

@@ -30,11 +30,6 @@ Entry BackToWork(const GeneratorState& g) {
 // A file that cannot be written under its name (a directory in the way, a bad name). Ending the
 // program here would lose the links; the author is told and the document stays unsaved.
 Entry SaveFailed(GeneratorState& g) {
-  if (g.after_save == Entry::kFinishConversion) {
-    // The text is already converted; the encoded text file still holds every link.
-    return EndWith(g.console, 10,
-                   "File " + g.DocumentName + " cannot be written. Program aborting.");
-  }
   g.console.WaitForSpace("Cannot write the file. ");
   return BackToWork(g);
 }
@@ -170,9 +165,10 @@ bool AskToTryAgain(Console& console, const files::FileError& error) {
 // every file as it was and goes back to the menu; any other step (reading the text for the page)
 // waits for the next command, so that the author can still save or leave.
 Entry GiveUp(GeneratorState& g, const files::FileError& error, Entry failed) {
-  if (IsSaveStep(failed) && g.after_save == Entry::kFinishConversion) return SaveFailed(g);
+  // A conversion is whole once its two files are written: without the snapshot the document
+  // still opens, and its next save keeps one.
+  if (failed == Entry::kKeepConversionSnapshot) return Entry::kFinishConversion;
   if (g.document_loaded && !IsOpeningStep(failed)) {
-    g.ControlFileOnly = false;
     g.page.bottom_note = Reason(error);
     if (IsSaveStep(failed)) return Entry::kShowPage;
     g.console.ShowBottomLine(std::exchange(g.page.bottom_note, {}));

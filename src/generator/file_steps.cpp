@@ -163,10 +163,14 @@ TextReading ReadDocumentText(files::InputFile& file, const DocumentNames& shown,
   return result;
 }
 
-StepResult SaveControlFile(const std::string& name, const ControlFile& control) {
+StepResult SaveControlFile(const std::string& name, const ControlFile& control,
+                           const std::string& text_path) {
   StepResult result;
   try {
-    files::WriteWholeFile(NewFileName(name), FormatControlFile(control));
+    files::OutputFile file(NewFileName(name));
+    file.RefuseToReplace(text_path, "the document's text file");
+    file.Write(FormatControlFile(control));
+    file.Commit();
     result.done = true;
   } catch (const files::FileError& error) {
     result.problems.push_back(FileProblem(error, name));
@@ -187,6 +191,7 @@ StepResult WriteEncodedText(const std::string& text_path, const std::string& enc
   try {
     files::InputFile text(text_path);
     files::OutputFile encoded(NewFileName(encoded_name));
+    encoded.RefuseToReplace(text_path, "the document's text file");
     encoded.LimitModeTo(text_path);  // it holds the whole text
     BlockLineReader reader(text, false);
     const LineEncoder encoder(links, encoding);
@@ -267,17 +272,23 @@ DecodePlan PlanDecode(const std::string& typed_name) {
   }
   // The name ends at a comma or at the line end.
   plan.text_name = plan.current.text_file_name.substr(0, plan.current.text_file_name.find(','));
-  const FoundFile text = LocateDocumentFile(plan.text_name, plan.folder);
+  FoundFile text = LocateDocumentFile(plan.text_name, plan.folder);
+  // A text that is not there yet is made beside its control file, as the name is meant.
+  if (!text.found && !plan.text_name.empty() && plan.text_name.front() != '/')
+    text.directory = plan.folder;
   plan.text_path = text.Path();
   plan.encoded = KeepTypedTwin(
       typed, LocateDocumentFile(names::EncodedForConversion(plan.text_name), plan.folder).Path());
   plan.backup = NewFileName(text.directory + names::ReformatBackup(text.name));
+  for (const std::string* written : {&plan.text_path, &plan.backup}) {
+    if (plan.outside.empty()) plan.outside = OutsideDocumentFolder(*written, plan.folder);
+  }
   return plan;
 }
 
 ConversionFiles ConversionFilesOf(const DecodePlan& plan) {
-  return {plan.encoded, plan.text_path,          plan.backup,
-          plan.control, plan.current.line_count, plan.current.links};
+  return {plan.encoded,   plan.text_path,          plan.backup,       plan.control,
+          plan.text_name, plan.current.line_count, plan.current.links};
 }
 
 }  // namespace lexi::gen

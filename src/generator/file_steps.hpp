@@ -50,13 +50,16 @@ TextReading ReadDocumentText(files::InputFile& file, const DocumentNames& shown,
                              std::int32_t line_count, const LinkTable& links, LineIndex& index,
                              LineWindow& window);
 
-// Writes the control file `name` whole, through a temporary file.
-StepResult SaveControlFile(const std::string& name, const ControlFile& control);
+// Writes the control file `name` whole, through a temporary file; refused when `name` is the
+// document's text file at `text_path` itself (a text named like its control file).
+StepResult SaveControlFile(const std::string& name, const ControlFile& control,
+                           const std::string& text_path);
 
 // Writes the encoded text file `encoded` of the text at `text_path`: its first line_count lines
 // with the links' marks, in the text's encoding. Not done, and the old file left as it was, when
 // the text has fewer lines (kTextShort), a line holds a byte the marks are made of (kMarkByte,
-// which would not come back as it was) or a file cannot be read or written (kFileFailed).
+// which would not come back as it was) or a file cannot be read or written
+// (kFileFailed), the encoded file's name reaching the text itself included.
 StepResult WriteEncodedText(const std::string& text_path, const std::string& encoded,
                             const LinkTable& links, std::int32_t line_count, TextEncoding encoding);
 
@@ -72,7 +75,11 @@ struct DecodePlan {
   std::string encoded;
   std::string backup;
   ControlFile current;  // the control file as it stands, to tell whether a conversion changes it
-  Problems problems;    // the control file (or the typed file) is missing or cannot be read
+  // Where the text or its backup would be written when that lies outside the control file's
+  // folder (a name such as "../x" or "/x" in the control file): "" when both lie inside. Asked
+  // about on the screen; the command line refuses it unless told.
+  std::string outside;
+  Problems problems;  // the control file (or the typed file) is missing or cannot be read
 };
 DecodePlan PlanDecode(const std::string& typed);
 

@@ -50,6 +50,8 @@ Entry Step(GeneratorState& g, Entry entry) {
       return ConvertEncoded(g);
     case Entry::kRunConversion:
       return RunConversion(g);
+    case Entry::kKeepConversionSnapshot:
+      return KeepConversionSnapshot(g);
     case Entry::kFinishConversion:
       return FinishConversion(g);
     case Entry::kLoadText:

@@ -44,6 +44,7 @@ enum class Entry {
   kOfferRelink,    // the text was edited since the links were saved
   kConvertEncoded,
   kRunConversion,
+  kKeepConversionSnapshot,
   kFinishConversion,
   kLoadText,
   // The editor.
@@ -140,7 +141,6 @@ struct GeneratorState final : PageProgram {
   bool recovery_failed = false;
   // Links a conversion left out (no line holds their destination mark), told once it is saved.
   Problems conversion_dropped;
-  bool ControlFileOnly = false;
   bool document_loaded = false;  // the editor has a document to go back to
   int FileErrorContext = context::kNone;
 

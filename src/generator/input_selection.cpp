@@ -69,7 +69,6 @@ Entry ShowFileMenu(GeneratorState& g) {
   console.ClearScreen();
   g.SearchText.clear();
   g.search_typed = {};
-  g.ControlFileOnly = false;
   if (key.code == '1') return Entry::kListTextFiles;
   if (key.code == '2') return Entry::kListDocuments;
   return Entry::kListEncodedFiles;

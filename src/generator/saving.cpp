@@ -20,7 +20,7 @@ Entry Save(GeneratorState& g) {
   control.line_count = g.LineCount;
   control.links = g.links;  // a link still waiting for its destination is not saved
   g.FileErrorContext = context::kSave;
-  const StepResult saved = SaveControlFile(g.DocumentName, control);
+  const StepResult saved = SaveControlFile(g.DocumentName, control, TextFilePath(g));
   if (!saved.done) return ErrorRecovery(g, AsFileError(saved.problems.front()), Entry::kSave);
   // The text the links were made on, for moving them after edits in another editor. A text
   // changed on disk while it was open is not the one they were made on: no snapshot of it.
@@ -33,16 +33,11 @@ Entry Save(GeneratorState& g) {
   }
   g.FileErrorContext = context::kNone;
   g.DocumentChanged = false;
-  // The links are saved; a conversion's save leaves alone what an earlier session left unsaved.
-  if (!g.ControlFileOnly) ForgetUnsavedLinks(g);
+  ForgetUnsavedLinks(g);  // the links are saved
   console.ShowBottomLine("");
   console.Locate(console.BottomRow(), 1);
   console.ShowCursor(true);
   console.SelectPrompt();
-  if (g.ControlFileOnly) {
-    g.ControlFileOnly = false;
-    return g.after_save;
-  }
   if (!console.AskYesNo("Control file saved. Save encoded text file also")) return g.after_save;
   return Entry::kSaveEncoded;
 }

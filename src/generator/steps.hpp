@@ -47,6 +47,7 @@ std::string TextFilePath(const GeneratorState& g);
 Entry LoadControlFile(GeneratorState& g);
 Entry ConvertEncoded(GeneratorState& g);
 Entry RunConversion(GeneratorState& g);
+Entry KeepConversionSnapshot(GeneratorState& g);
 Entry FinishConversion(GeneratorState& g);
 
 // relink_offer.cpp

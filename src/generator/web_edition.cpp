@@ -1,9 +1,7 @@
 #include "generator/web_edition.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
-#include <system_error>
 
 #include "common/document.hpp"
 #include "common/document_lookup.hpp"
@@ -166,9 +164,13 @@ PagePlan PlanPages(const Start& start, std::int32_t lines) {
 class WebWriter {
  public:
   // `bad` says, by link number, which links are shown as plain text.
-  WebWriter(ControlFile control, std::string folder, std::string directory,
-            const std::vector<bool>& bad)
-      : control_(std::move(control)), folder_(std::move(folder)), directory_(std::move(directory)) {
+  WebWriter(ControlFile control, std::string folder, std::string directory, std::string text_path,
+            bool outside, const std::vector<bool>& bad)
+      : control_(std::move(control)),
+        folder_(std::move(folder)),
+        directory_(std::move(directory)),
+        text_path_(std::move(text_path)),
+        outside_(outside) {
     for (std::size_t i = 0; i < control_.links.size(); ++i) {
       if (!bad[i + 1]) by_line_.push_back({control_.links[i].line, i});
     }
@@ -177,8 +179,8 @@ class WebWriter {
 
   Problems Write(const std::string& title) {
     title_ = title;
-    text_name_ = files::Resolve(LocateDocumentFile(control_.text_file_name, folder_).Path());
-    files::InputFile text(text_name_);
+    text_name_ = text_path_;
+    files::InputFile text(text_path_);
     encoding_ = DetectFileEncoding(text);
     Survey(text);
     out_.reserve(1 << 20);
@@ -210,6 +212,13 @@ class WebWriter {
   // Every file of the edition is made here, inside the edition's directory.
   std::string EditionPath(const std::string& name) const { return directory_ + "/" + name; }
 
+  // A new file under the name: a link planted in the directory is replaced, never written
+  // through; it is no more readable than the text it holds.
+  void OpenPageFile(const std::string& name) {
+    page_file_.CreateReplacingLink(EditionPath(name));
+    page_file_.LimitModeTo(text_path_);
+  }
+
   // A first reading: the lines the edition holds (those the control file counts, as far as the
   // text has them), where each starts, and the lines that begin sections; from them the pages.
   void Survey(files::InputFile& text) {
@@ -235,7 +244,7 @@ class WebWriter {
   // section its first line belongs to.
   void BeginPage(std::int32_t page) {
     page_ = page;
-    page_file_.Create(EditionPath(plan_.FileOf(page)));
+    OpenPageFile(plan_.FileOf(page));
     if (plan_.Single()) {
       Head(title_);
     } else {
@@ -325,7 +334,7 @@ class WebWriter {
   // the browser runs scripts; the page itself needs none.
   void WriteContentsPage() {
     page_ = 0;
-    page_file_.Create(EditionPath("index.html"));
+    OpenPageFile("index.html");
     Head(title_);
     out_ += "<main class=\"contents\">\n<h1>";
     AppendText(out_, title_);
@@ -465,6 +474,21 @@ class WebWriter {
     if (found != pictures_.end()) return found->second.empty() ? nullptr : &found->second;
     std::string& png = pictures_[word];
     const FoundFile file = LocateDocumentFile(word, folder_);
+    if (file.found && !outside_) {
+      if (const std::string where = OutsideDocumentFolder(file.Path(), folder_, true);
+          !where.empty()) {
+        Problem problem;
+        problem.file = text_name_;
+        problem.line = place.line;
+        problem.column = place.first_col;
+        problem.kind = ProblemKind::kOutsideFolder;
+        problem.value = 1;
+        problem.link = static_cast<std::int32_t>(number);
+        problem.text = where;
+        problems_.push_back(std::move(problem));
+        return nullptr;
+      }
+    }
     const RgbImage image = pictures::RenderPicture(file.name, file.directory);
     if (image.width == 0) {
       Problem problem;
@@ -481,9 +505,8 @@ class WebWriter {
     for (int k = 2; std::find(png_names_.begin(), png_names_.end(), name) != png_names_.end(); ++k)
       name = PngNameFor(word) + "-" + std::to_string(k);
     png_names_.push_back(name);
-    std::error_code ignored;
-    std::filesystem::create_directories(EditionPath("pictures"), ignored);
-    pictures::WritePng(image, EditionPath("pictures/" + name + ".png"));
+    files::MakeFolder(EditionPath("pictures"), text_path_, true);
+    pictures::WritePng(image, EditionPath("pictures/" + name + ".png"), text_path_);
     png = name + ".png";
     return &png;
   }
@@ -491,6 +514,8 @@ class WebWriter {
   ControlFile control_;
   std::string folder_;  // where the control file lies, for the files the document names
   std::string directory_;
+  std::string text_path_;  // the text file, found as the document names it
+  bool outside_;           // files from outside the document's folder may be published
   std::vector<std::pair<std::int32_t, std::size_t>> by_line_;  // (line, link index), sorted
   std::size_t next_link_ = 0;  // the first entry of by_line_ not before the line being written
   std::vector<std::pair<std::int32_t, std::size_t>> line_links_;
@@ -541,7 +566,7 @@ bool Unpublishable(const Problem& problem) {
 
 }  // namespace
 
-Problems WriteWebEdition(const std::string& document, const std::string& directory) {
+Problems WriteWebEdition(const std::string& document, const std::string& directory, bool outside) {
   const std::string control_name = ControlFileOf(document);
   Problems problems;
   if (!files::Exists(control_name)) {
@@ -570,20 +595,31 @@ Problems WriteWebEdition(const std::string& document, const std::string& directo
     problems.push_back(std::move(problem));
   }
   if (!publishable) return problems;
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error) {
-    Problem failed;
-    failed.file = directory;
-    failed.kind = ProblemKind::kFileFailed;
-    failed.text = "cannot make the directory: " + error.message();
-    problems.push_back(std::move(failed));
+  const std::string folder = DocumentFolder(control_name);
+  const FoundFile text = LocateDocumentFile(reading.control.text_file_name, folder);
+  if (!outside) {
+    // A text elsewhere (an absolute name, "../", a link out) is not the document's to publish.
+    if (const std::string where = OutsideDocumentFolder(text.Path(), folder, true);
+        !where.empty()) {
+      Problem problem;
+      problem.file = files::Resolve(control_name);
+      problem.line = 1;
+      problem.kind = ProblemKind::kOutsideFolder;
+      problem.value = 1;
+      problem.text = where;
+      return {problem};
+    }
+  }
+  const std::string text_path = files::Resolve(text.Path());
+  try {
+    files::MakeFolder(directory, text_path);
+  } catch (const files::FileError& error) {
+    problems.push_back(FileProblem(error, directory));
     return problems;
   }
   const std::string title = reading.control.text_file_name;
-  Problems found =
-      WebWriter(std::move(reading.control), DocumentFolder(control_name), directory, bad)
-          .Write(title);
+  Problems found = WebWriter(std::move(reading.control), folder, directory, text_path, outside, bad)
+                       .Write(title);
   problems.insert(problems.end(), found.begin(), found.end());
   SortProblems(problems);
   return problems;

@@ -20,6 +20,12 @@ std::string WebEditionDirectory(const std::string& document);
 // and the rest is written. A control file without a text file or with damaged counts, or a
 // missing text file, leaves nothing to write. Throws files::FileError when a file cannot be read
 // or written.
-Problems WriteWebEdition(const std::string& document, const std::string& directory);
+//
+// A document is outside input: the edition's files are new files under their names (a link
+// planted in the directory is replaced, never written through), no more readable than the text,
+// and a text or a picture found outside the document's folder is published only when `outside`
+// says so.
+Problems WriteWebEdition(const std::string& document, const std::string& directory,
+                         bool outside = false);
 
 }  // namespace lexi::gen

@@ -44,8 +44,10 @@ RgbImage RenderPicture(const std::string& pcx_name, const std::string& directory
   return DecodeOpenPicture(library, buffer, PaletteVersionTest::kNone);
 }
 
-void WritePng(const RgbImage& image, const std::string& png_name) {
-  files::OutputFile out(png_name);
+void WritePng(const RgbImage& image, const std::string& png_name, const std::string& private_as) {
+  files::OutputFile out;
+  out.CreateReplacingLink(png_name);
+  if (!private_as.empty()) out.LimitModeTo(private_as);
   PngSink sink{&out, std::nullopt};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;

@@ -13,7 +13,10 @@ namespace lexi::pictures {
 // opened.
 RgbImage RenderPicture(const std::string& pcx_name, const std::string& directory = {});
 
-// Writes the image as an 8-bit RGB PNG. Throws files::FileError when the file cannot be written.
-void WritePng(const RgbImage& image, const std::string& png_name);
+// Writes the image as an 8-bit RGB PNG, a new file under the name whatever stood there (a link is
+// replaced, never written through), with no permission for others that `private_as` (when given)
+// does not give them. Throws files::FileError when the file cannot be written.
+void WritePng(const RgbImage& image, const std::string& png_name,
+              const std::string& private_as = {});
 
 }  // namespace lexi::pictures

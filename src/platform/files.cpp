@@ -456,6 +456,23 @@ bool Exists(const std::string& name) {
   return ::stat(Resolve(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::string WherePath(const std::string& name, bool follow_last) {
+  const std::string on_disk = NameOnDisk(name);
+  if (follow_last && PathExists(on_disk)) {
+    if (const std::string real = RealPath(on_disk); !real.empty()) return real;
+  }
+  const auto [directory, last] = SplitName(on_disk);
+  if (last.empty() || last == "." || last == "..") return RealPath(on_disk);
+  const std::string folder = RealPath(directory);
+  if (folder.empty()) return {};
+  return (folder == "/" ? "" : folder) + "/" + last;
+}
+
+bool LiesIn(const std::string& path, const std::string& folder) {
+  const std::string real = RealPath(folder.empty() ? folder : Resolve(folder));
+  return !path.empty() && !real.empty() && Inside(path, real);
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first, second;
   return ::stat(Resolve(a).c_str(), &first) == 0 && ::stat(Resolve(b).c_str(), &second) == 0 &&
@@ -655,6 +672,7 @@ void OutputFile::CreateReplacingLink(const std::string& name) {
 
 void OutputFile::Open(const std::string& name, const std::string& target, const std::string& backup,
                       bool replace_name) {
+  replaced_ = false;
   struct stat info;
   bool exists =
       (replace_name ? ::lstat(target.c_str(), &info) : ::stat(target.c_str(), &info)) == 0;
@@ -736,6 +754,16 @@ void OutputFile::LimitModeTo(const std::string& source) {
   mode_limit_ = (info.st_mode & 0077) | 07700;
 }
 
+void OutputFile::RefuseToReplace(const std::string& keep, const std::string& what) {
+  struct stat kept, replaced;
+  if (fd_ < 0 || ::stat(Resolve(keep).c_str(), &kept) != 0) return;
+  const bool found =
+      in_place_ ? Calls().fstat(fd_, &replaced) == 0 : ::stat(target_.c_str(), &replaced) == 0;
+  if (!found || kept.st_dev != replaced.st_dev || kept.st_ino != replaced.st_ino) return;
+  Abandon();
+  Refuse(name_, "cannot write", "it is " + what);
+}
+
 void OutputFile::KeepReplacedAs(const std::string& backup) {
   backup_ = backup;
 }
@@ -814,6 +842,7 @@ void OutputFile::CommitInPlace() {
       Fail(errno, name_, "cannot write");
     }
     if (Calls().fsync(fd_) != 0) Fail(errno, name_, "cannot write");
+    replaced_ = true;
   } catch (const FileError&) {
     if (touched && have_old) PutBack(old);
     throw;
@@ -871,6 +900,7 @@ void OutputFile::CommitByRename() {
     }
     ForgetUnfinished(unfinished_slot_);
   }
+  replaced_ = true;
   temp_name_.clear();
   // The rename itself is on the disk once the directory is.
   SyncDirectoryOf(target_);
@@ -918,6 +948,57 @@ std::string ReadWholeFile(const std::string& name) {
 void WriteWholeFile(const std::string& name, std::string_view bytes) {
   OutputFile out(name);
   out.Write(bytes);
+  out.Commit();
+}
+
+void MakeFolder(const std::string& name, const std::string& private_as, bool replace_link) {
+  mode_t mode = 0777;
+  struct stat info;
+  if (!private_as.empty() && ::stat(Resolve(private_as).c_str(), &info) == 0) {
+    // A folder may be searched by whoever may read the file.
+    const mode_t others = info.st_mode & 0066;
+    mode = 0700 | others | ((others & 0044) >> 2);
+  }
+  std::string path = name;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const bool last = end == std::string::npos;
+    const std::string part = last ? path : path.substr(0, end);
+    if (::lstat(part.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && last) {
+      if (replace_link) {
+        if (::unlink(part.c_str()) != 0) Fail(errno, name, "cannot make the folder");
+      } else {
+        const std::string real = RealPath(part);
+        if (real.empty() || !Inside(real, RealPath(SplitName(part).first))) {
+          Refuse(name, "cannot make the folder",
+                 "a symbolic link that leads out of its folder (to " + real + ")");
+        }
+      }
+    }
+    if (::stat(part.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) {
+        Refuse(name, "cannot make the folder",
+               part + " is " + (S_ISREG(info.st_mode) ? "a file" : KindOf(info.st_mode)));
+      }
+    } else if (Calls().mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
+      Fail(errno, name, "cannot make the folder");
+    }
+    if (last) return;
+  }
+}
+
+void PutBack(const std::string& backup, const std::string& name) {
+  const std::string kept = Resolve(backup);
+  const std::string target = WriteTarget(name);
+  struct stat info;
+  const bool several_names = ::stat(target.c_str(), &info) == 0 && info.st_nlink > 1;
+  if (!several_names && LinkAs(kept, target)) {
+    SyncDirectoryOf(target);
+    return;
+  }
+  OutputFile out(name);
+  out.KeepIdentityOf(kept);
+  out.Write(ReadWholeFile(kept));
   out.Commit();
 }
 

@@ -64,6 +64,14 @@ std::string Resolve(const std::string& name);
 bool Exists(const std::string& name);
 // True when both names reach one and the same file (links followed).
 bool SameFile(const std::string& a, const std::string& b);
+// Where a file written under `name` lands, as an absolute path: its folder part with ".", ".." and
+// every symbolic link taken out (found case-blind, as every name is), its last part as it is spelt
+// on disk. With `follow_last`, a last part that is a link is followed too: the file a read
+// reaches. "" when the folder cannot be found.
+std::string WherePath(const std::string& name, bool follow_last = false);
+// True when `path` (as WherePath gives it) lies in `folder` ("" for the current one) or below it,
+// the folder's links and ".." taken out too.
+bool LiesIn(const std::string& path, const std::string& folder);
 // The last modification of the file in nanoseconds since the epoch; nothing when it cannot be read.
 std::optional<std::int64_t> ModifiedTime(const std::string& name);
 // True when the file's owner may run it (its execute bit is set).
@@ -170,6 +178,10 @@ class OutputFile {
   // Gives the file no permission for its group or for others that `source` does not give them:
   // a file made from a private text stays private.
   void LimitModeTo(const std::string& source);
+  // Refuses the write (a FileError, the temporary file gone) when the file it would replace is
+  // `keep` itself, found case-blind and through links: `what` says what that file is ("the
+  // document's text file"). A file made from a text never takes the text's place.
+  void RefuseToReplace(const std::string& keep, const std::string& what);
   // Keeps the file that Commit() replaces, if there is one, under the name `backup`, flushed to
   // the disk before the new file takes its place. Where the file system allows, the backup is a
   // second name of the old file itself, which costs no copying and keeps its mode, owner and
@@ -181,6 +193,10 @@ class OutputFile {
   void Commit();
   void Abandon();
   bool IsOpen() const { return fd_ >= 0; }
+  // True once Commit() has put the new file in the old one's place, also when a step after that
+  // (making the new name durable) failed: for a caller that must undo it when a second file of
+  // the same change cannot follow.
+  bool Replaced() const { return replaced_; }
 
  private:
   void Open(const std::string& name, const std::string& target, const std::string& backup,
@@ -197,6 +213,7 @@ class OutputFile {
 
   int fd_ = -1;
   bool in_place_ = false;  // fd_ is the target itself; the data waits in buffer_
+  bool replaced_ = false;  // Commit() has replaced the target
   bool have_identity_ = false;
   unsigned mode_ = 0;            // permission bits to give the file
   unsigned mode_limit_ = 07777;  // bits it may have at most (LimitModeTo)
@@ -222,6 +239,19 @@ std::string ReadWholeFile(const std::string& name);
 void WriteWholeFile(const std::string& name, std::string_view bytes);  // through OutputFile
 void Remove(const std::string& name);                                  // missing is no error
 void Rename(const std::string& from, const std::string& to);
+// Makes the folder `name`, and the folders above it where they are missing, for files of the
+// program's own making, with no permission for group or others that the file `private_as` (when
+// given) does not give them. A folder already there is used as it is; when `name` itself is a
+// symbolic link, it is followed only to a folder in the link's own folder or below (as a write
+// is), or with `replace_link` the link is taken away and a folder made in its place. Anything
+// else under the name is refused. Failures throw FileError.
+void MakeFolder(const std::string& name, const std::string& private_as = {},
+                bool replace_link = false);
+// Puts the file kept under `backup` back under `name`, undoing a replacement that a later step
+// could not follow: the kept file itself gets its name back where the file system allows (a file
+// with several names excepted, which keeps them), else its bytes are written under the name as
+// any file is. The backup stays. Failures throw FileError.
+void PutBack(const std::string& backup, const std::string& name);
 // Copies a file completely and flushes the copy to the disk (a backup where no second name of the
 // file can be made). Whatever stands under the name `to` is replaced, a link included.
 void Copy(const std::string& from, const std::string& to);

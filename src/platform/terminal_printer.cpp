@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_calls.hpp"
+
 extern char** environ;
 
 namespace lexi {
@@ -53,7 +55,7 @@ class DescriptorPrinter : public PrinterSink {
 
   void Write(std::string_view bytes) override {
     while (fd_ >= 0 && error_ == 0 && !bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      const ssize_t n = files::Calls().write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         error_ = n < 0 ? errno : EIO;

@@ -20,7 +20,7 @@ struct Places {
   testing::TempDir dir;
 };
 
-TEST(LocateDocumentFile, TheCurrentDirectoryFirstThenTheDocumentsFolder) {
+TEST(LocateDocumentFile, TheDocumentsFolderFirstThenTheCurrentDirectory) {
   Places places;
   struct Case {
     std::string_view name;
@@ -29,7 +29,9 @@ TEST(LocateDocumentFile, TheCurrentDirectoryFirstThenTheDocumentsFolder) {
     std::string_view directory;
   } const cases[] = {
       {"HERE.TXT", "book/", "here.txt", ""},
-      {"BOTH.TXT", "book/", "both.txt", ""},
+      // A file of the same name where the program runs never takes the document's own place.
+      {"BOTH.TXT", "book/", "book/both.txt", "book/"},
+      {"BOTH.TXT", "", "both.txt", ""},
       {"GUIDE.TXT", "book/", "book/Guide.txt", "book/"},
       {"PICS/PIC.PCX", "book/", "book/pics/Pic.pcx", "book/"},
       // A folder part that is not there: its last part beside the document.

@@ -43,7 +43,8 @@ TEST(ProgramLinkCommand, FindsTheProgramCaseBlindInTheCurrentDirectory) {
 }
 
 // A document opened from elsewhere runs the programs beside it in its own folder, named from
-// there; a program of the current directory still comes first and runs where it always did.
+// there, before a program of the same name in the current directory; one found only in the
+// current directory runs where it always did.
 TEST(ProgramLinkCommand, AProgramBesideTheDocumentRunsInTheDocumentsFolder) {
   testing::TempDir dir;
   std::filesystem::create_directories(dir.Path() / "book" / "tools");
@@ -51,6 +52,7 @@ TEST(ProgramLinkCommand, AProgramBesideTheDocumentRunsInTheDocumentsFolder) {
   dir.Write("book/tools/Run.Com", "echo run\n");
   dir.Write("book/both.bat", "echo book\n");
   dir.Write("both.bat", "echo here\n");
+  dir.Write("here.bat", "echo here\n");
   struct Case {
     std::string_view word;
     std::string_view command;
@@ -60,7 +62,8 @@ TEST(ProgramLinkCommand, AProgramBesideTheDocumentRunsInTheDocumentsFolder) {
            Case{"CLOCK.BAT ONE", "./clock.bat ONE", "book/"},
            Case{"TOOLS/RUN.COM -X", "tools/Run.Com -X", "book/"},
            Case{"OLD/PLACE/CLOCK.BAT", "./clock.bat", "book/"},
-           Case{"BOTH.BAT", "./both.bat", ""},
+           Case{"BOTH.BAT", "./both.bat", "book/"},
+           Case{"HERE.BAT", "./here.bat", ""},
            Case{"GAME.EXE", "GAME.EXE", ""},
        }) {
     const ProgramCommand command = ProgramLinkCommand(c.word, "book/");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "common/document.hpp"
@@ -122,6 +124,64 @@ TEST_F(WebEdition, TrueColourPicturesAreExported) {
   EXPECT_NE(dir_.Read("out/index.html").find("<a class=\"picture\" href=\"pictures/photo.png\">"),
             std::string::npos);
   EXPECT_EQ(PngSize(dir_.Read("out/pictures/photo.png")), std::make_pair(3, 2));
+}
+
+// A document is outside input: a text or a picture found outside its folder is published only
+// with --outside; a file of the same name where lxgen runs never stands in for the document's own.
+TEST_F(WebEdition, NothingFromOutsideTheDocumentsFolderIsPublishedUnlessAllowed) {
+  namespace fs = std::filesystem;
+  dir_.Write("secret.txt", CrLf({"private words"}));
+  dir_.Write("SECRET.PCX", PlanarPcx(PatternImage(64, 40, 16), {}));
+  fs::create_directories(dir_.Path() / "book");
+  dir_.Write("book/ABS.LXF", FormatControlFile({(dir_.Path() / "secret.txt").string(), 1, {}}));
+  dir_.Write("book/UP.LXF", FormatControlFile({"../secret.txt", 1, {}}));
+  dir_.Write("book/pic.txt", CrLf({"../SECRET.PCX"}));
+  dir_.Write("book/PIC.LXF", FormatControlFile({"pic.txt", 1, {{1, 1, 13, 0}}}));
+  dir_.Write("book/doc.txt", CrLf({"the book's own text"}));
+  dir_.Write("book/OWN.LXF", FormatControlFile({"doc.txt", 1, {}}));
+  for (const bool outside : {false, true}) {
+    SCOPED_TRACE(outside ? "with --outside" : "without");
+    for (const char* document : {"book/ABS", "book/UP"}) {
+      fs::remove_all(dir_.Path() / "out");
+      EXPECT_EQ(gen::HtmlCommand(document, "out", outside), outside ? 0 : 1) << document;
+      EXPECT_EQ(dir_.Exists("out/index.html") &&
+                    dir_.Read("out/index.html").find("private words") != std::string::npos,
+                outside)
+          << document;
+    }
+    fs::remove_all(dir_.Path() / "out");
+    EXPECT_EQ(gen::HtmlCommand("book/PIC", "out", outside), outside ? 0 : 1);
+    EXPECT_EQ(dir_.Exists("out/pictures/secret.png"), outside);
+  }
+  // doc.txt here is not book/doc.txt.
+  EXPECT_EQ(gen::HtmlCommand("book/OWN", "out"), 0);
+  EXPECT_NE(dir_.Read("out/index.html").find("the book's own text"), std::string::npos);
+}
+
+// Links planted in the edition's directory are replaced, never written through; the edition is no
+// more readable than its text.
+TEST_F(WebEdition, PlantedLinksAreReplacedAndAPrivateTextMakesAPrivateEdition) {
+  namespace fs = std::filesystem;
+  dir_.Write("victim.html", "victim");
+  fs::create_directories(dir_.Path() / "out");
+  fs::create_directories(dir_.Path() / "elsewhere");
+  fs::create_symlink("../victim.html", dir_.Path() / "out" / "index.html");
+  fs::create_directory_symlink("../elsewhere", dir_.Path() / "out" / "pictures");
+  fs::permissions(dir_.Path() / "doc.txt", fs::perms::owner_read | fs::perms::owner_write);
+  const mode_t old_mask = ::umask(022);
+  EXPECT_EQ(gen::HtmlCommand("doc", "out"), 1);  // GONE.PCX is reported
+  EXPECT_EQ(gen::HtmlCommand("doc", "private"), 1);
+  ::umask(old_mask);
+  EXPECT_EQ(dir_.Read("victim.html"), "victim");
+  EXPECT_TRUE(fs::is_empty(dir_.Path() / "elsewhere"));
+  EXPECT_FALSE(fs::is_symlink(dir_.Path() / "out" / "index.html"));
+  EXPECT_FALSE(fs::is_symlink(dir_.Path() / "out" / "pictures"));
+  EXPECT_NE(dir_.Read("out/index.html").find("chapter"), std::string::npos);
+  const auto others = fs::perms::group_all | fs::perms::others_all;
+  for (const char* made : {"out/index.html", "out/pictures/pic.png", "private",
+                           "private/index.html", "private/pictures", "private/pictures/pic.png"}) {
+    EXPECT_EQ(fs::status(dir_.Path() / made).permissions() & others, fs::perms::none) << made;
+  }
 }
 
 // The lines of a page, by its ids: every line from `first` to `last` and none around them.

@@ -38,9 +38,11 @@ check "GUIDE.LXF" lxread --print G
 check "GUIDE.LXF|my notes.LXF|notes.etf|other.lxf|sub" lxgen ""
 # No document matches: any file, for a text to open as a new document.
 check "GUIDE.TXT" lxgen GUIDE.T
-check "--check|--decode|--encode|--force|--help|--html|--relink|--version" lxgen --
+check "--check|--decode|--encode|--force|--help|--html|--outside|--relink|--version" lxgen --
 check "notes.etf|sub" lxgen --decode ""
 check "notes.etf|sub" lxgen --decode --force ""
+check "notes.etf|sub" lxgen --decode --outside ""
+check "GUIDE.LXF|my notes.LXF|other.lxf|sub" lxgen --outside --html ""
 check "GUIDE.LXF|my notes.LXF|other.lxf|sub" lxgen --check GUIDE.LXF ""
 check "GUIDE.LXF|my notes.LXF|other.lxf|sub" lxgen --html ""
 check "GUIDE.LXF|my notes.LXF|other.lxf|sub" lxgen --relink ""

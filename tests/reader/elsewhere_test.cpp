@@ -1,5 +1,6 @@
 // Documents opened from another directory than their own: the text, pictures and programs they
-// name are found beside the control file when the current directory does not hold them.
+// name are found beside the control file first, and in the current directory only when the
+// document's folder does not hold them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,18 +90,21 @@ TEST(ReaderElsewhere, TheTextPicturesAndProgramsBesideTheControlFile) {
   }
 }
 
-TEST(ReaderElsewhere, TheCurrentDirectoryStillComesFirst) {
+// Files of the same names where the reader was started never stand in for the document's own.
+TEST(ReaderElsewhere, TheDocumentsOwnFilesComeFirst) {
   ReaderSession session;
   WriteBook(session.Dir());
+  session.Dir().Write("DOC.TXT", "Not the book\r\n");
   session.Dir().Write("PIC.PCX", Picture({0, 0, 170}));
   session.Dir().Write("TOOL.BAT", "echo\n");
   session.Ext(scan::kRight, 5).Keys("j ").Ext(scan::kRight, 20).Keys("jy");
   EXPECT_FALSE(session.Run(kBook + "/doc"));
+  EXPECT_EQ(session.Row(1), BookLines()[0]);
   ASSERT_EQ(session.Machine().Pictures().size(), 1u);
   const RgbImage& shown = session.Machine().Pictures()[0];
-  EXPECT_GT(shown.pixels[2], shown.pixels[0]) << "the blue picture of the current directory";
-  EXPECT_EQ(session.Machine().Commands(), std::vector<std::string>{"./TOOL.BAT"});
-  EXPECT_EQ(session.Machine().CommandDirectories(), std::vector<std::string>{""});
+  EXPECT_GT(shown.pixels[0], shown.pixels[2]) << "the red picture beside the document";
+  EXPECT_EQ(session.Machine().Commands(), std::vector<std::string>{"./tool.bat"});
+  EXPECT_EQ(session.Machine().CommandDirectories(), std::vector<std::string>{kBook + "/"});
 }
 
 TEST(ReaderElsewhere, TheLoadCommandOpensATypedPath) {

@@ -73,6 +73,142 @@ class Work:
             self.case.assertIsNone(CONTROL_BYTES.search(output), output)
 
 
+# --- Writes outside the document's folder
+
+
+VICTIM = b"#!/bin/sh\necho mine\n"
+
+
+def text_name_leads_out(w):
+    """X.LXF names sub/../../victim.sh and ships a sub/.ETF; another names the victim by its
+    absolute path: --decode and choice 3 overwrote it, exec bit kept."""
+    w.write("victim.sh", VICTIM, mode=0o755)
+    w.write("doc/sub/.ETF", crlf(b"planted", b"lines"))
+    w.write("doc/victim.ETF", crlf(b"planted", b"lines"))
+    for name in (b"sub/../../victim.sh", w.path("victim.sh").encode()):
+        w.write("doc/X.LXF", control_file(name, 1))
+        # Older than the encoded file, so that nothing but the name stands in the way.
+        for old in ("victim.sh", "doc/X.LXF"):
+            os.utime(w.path(old), (1, 1))
+        done = w.run(LXGEN, "--decode", "X.ETF", cwd=w.path("doc"))
+        w.case.assertEqual(done.returncode, 1, done.stderr)
+        w.case.assertIn(b"X.LXF:1:1: " + w.path("victim.sh").encode() +
+                        b" is outside the document's folder", done.stderr)
+        w.case.assertEqual(w.read("victim.sh"), VICTIM)
+        w.case.assertEqual(w.read("doc/X.LXF"), control_file(name, 1))
+    # The one encoded file listed is converted at once.
+    os.remove(w.path("doc/victim.ETF"))
+    w.write("doc/X.ETF", crlf(b"listed"))
+    t = w.terminal(LXGEN, cwd=w.path("doc"))
+    t.send("3")
+    # The rows one after the other: the question runs over a row's end.
+    w.case.assertIn(w.path("victim.sh") + " is outside the document's folder. Write it anyway (Y/N)?",
+                    "".join(t.screen.display), t.dump())
+    t.send("n")
+    w.case.assertIn("Select file type to load:", t.dump())
+    w.case.assertEqual(w.read("victim.sh"), VICTIM)
+
+
+def same_name_in_the_current_directory(w):
+    """Run from a folder holding a DOC.TXT and a PIC.PCX of its own, a document elsewhere showed
+    and published those in place of its own."""
+    shutil.copy(os.path.join(lexiterm.source_dir(), "examples", "PICTURE.PCX"), w.path("PIC.PCX"))
+    w.write("DOC.TXT", crlf(b"not the document's text", b"line 2"))
+    w.write("doc/DOC.TXT", crlf(b"the document's own text", b"line 2"))
+    w.write("doc/DOC.LXF", control_file(b"DOC.TXT", 2))
+    done = w.run(LXGEN, "--html", "doc/DOC", "out")
+    w.case.assertEqual(done.returncode, 0, done.stderr)
+    with open(w.path("out/index.html"), "rb") as f:
+        w.case.assertIn(b"the document's own text", f.read())
+    done = w.run(LXREAD, "--print", "doc/DOC")
+    w.case.assertIn(b"the document's own text", done.stdout)
+    w.case.assertNotIn(b"not the document's", done.stdout)
+
+
+def html_publishes_from_outside(w):
+    """--html published a text named by its absolute path and a picture word ../x.PCX."""
+    w.write("secret.txt", crlf(b"private words"))
+    shutil.copy(os.path.join(lexiterm.source_dir(), "examples", "PICTURE.PCX"), w.path("X.PCX"))
+    w.write("doc/ABS.LXF", control_file(w.path("secret.txt").encode(), 1))
+    w.write("doc/pic.txt", crlf(b"../X.PCX here"))
+    w.write("doc/PIC.LXF", control_file(b"pic.txt", 1, [(1, 1, 8, 0)]))
+    done = w.run(LXGEN, "--html", "ABS", "out", cwd=w.path("doc"))
+    w.case.assertEqual(done.returncode, 1)
+    w.case.assertIn(b"outside the document's folder", done.stderr)
+    w.case.assertFalse(os.path.exists(w.path("doc/out/index.html")))
+    done = w.run(LXGEN, "--html", "PIC", "out", cwd=w.path("doc"))
+    w.case.assertEqual(done.returncode, 1)
+    w.case.assertIn(b"outside the document's folder", done.stderr)
+    w.case.assertFalse(os.path.exists(w.path("doc/out/pictures/x.png")))
+    done = w.run(LXGEN, "--html", "--outside", "PIC", "out", cwd=w.path("doc"))
+    w.case.assertEqual(done.returncode, 0, done.stderr)
+    w.case.assertTrue(os.path.exists(w.path("doc/out/pictures/x.png")))
+
+
+# --- A file overwritten by its own document
+
+
+def control_file_over_its_text(w):
+    """A text named notes.lxf, choice 1 then D: its control file took its place, no backup."""
+    text = crlf(b"Some words of mine", b"line 2")
+    w.write("notes.lxf", text)
+    t = w.terminal(LXGEN)
+    t.send("1")
+    t.send("notes.lxf\r")
+    w.case.assertIn("Some words of mine", t.row(1))
+    t.send("d")
+    w.case.assertIn("Cannot write", t.dump())
+    t.send(" ")
+    t.send("q")
+    t.wait_exit()
+    w.case.assertEqual(w.read("notes.lxf"), text)
+    w.case.assertEqual(sorted(os.listdir(w.root)), ["notes.lxf"])
+
+
+def encoded_file_over_its_text(w):
+    """A text named DOC.ETF: --encode DOC wrote the encoded file over it."""
+    text = crlf(b"my text", b"line 2")
+    w.write("DOC.ETF", text)
+    w.write("DOC.LXF", control_file(b"DOC.ETF", 2))
+    done = w.run(LXGEN, "--encode", "DOC")
+    w.case.assertEqual(done.returncode, 1)
+    w.case.assertIn(b"it is the document's text file", done.stderr)
+    w.case.assertEqual(w.read("DOC.ETF"), text)
+
+
+# --- Two files out of step
+
+
+def control_file_cannot_follow(w):
+    """The control file of a conversion cannot be written (a file size limit the text is under and
+    the control file of 2000 links is over): the text used to have the new lines and the control
+    file the old count."""
+    codes = [bytes([n % 100 + 131, n // 100 + 131]) for n in range(2000)]
+    lines = [b" ".join(b"\x01" + code + b"w\x7f" for code in codes[k:k + 10])
+             for k in range(0, 2000, 10)]
+    lines[0] = b"".join(b"\x02" + code for code in codes) + lines[0]
+    w.write("DOC.ETF", crlf(*lines))
+    old_text = crlf(b"old", b"text")
+    w.write("DOC.TXT", old_text)
+    w.write("DOC.LXF", control_file(b"DOC.TXT", 2))
+    os.utime(w.path("DOC.TXT"), (1, 1))
+    os.utime(w.path("DOC.LXF"), (1, 1))
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (16384, 16384))
+
+    done = subprocess.run([LXGEN, "--decode", "DOC.ETF"], cwd=w.root, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=60, preexec_fn=limit, check=False)
+    w.case.assertEqual(done.returncode, 1, done.stderr)
+    w.case.assertIn(b"DOC.LXF", done.stderr)
+    w.case.assertEqual(w.read("DOC.TXT"), old_text)
+    w.case.assertEqual(w.read("DOC.LXF"), control_file(b"DOC.TXT", 2))
+    w.case.assertEqual(temporary_files(w), [])
+    done = w.run(LXGEN, "--decode", "DOC.ETF")
+    w.case.assertEqual(done.returncode, 0, done.stderr)
+    w.case.assertEqual(w.read("DOC.LXF").split(b"\r\n")[1:3], [b"200", b"2000"])
+
+
 # --- Raw bytes to the terminal
 
 
@@ -392,7 +528,8 @@ def command_killed_while_saving(w):
 
 
 def private_text(w):
-    """A text of mode 0600: the encoded file made from it was readable by everyone."""
+    """A text of mode 0600: the encoded file, the web edition and the snapshot made from it were
+    readable by everyone."""
     w.write("DOC.TXT", crlf(b"private words", b"line 2"), mode=0o600)
     w.write("DOC.LXF", control_file(b"DOC.TXT", 2))
     old_mask = os.umask(0o022)
@@ -400,6 +537,15 @@ def private_text(w):
         done = w.run(LXGEN, "--encode", "DOC")
         w.case.assertEqual(done.returncode, 0, done.stderr)
         w.case.assertEqual(os.stat(w.path("DOC.ETF")).st_mode & 0o777, 0o600)
+        done = w.run(LXGEN, "--html", "DOC")
+        w.case.assertEqual(done.returncode, 0, done.stderr)
+        for made in ("DOC-html", "DOC-html/index.html"):
+            w.case.assertEqual(os.stat(w.path(made)).st_mode & 0o077, 0, made)
+        w.write("DOC.ETF", crlf(b"new private words", b"line 2"))
+        done = w.run(LXGEN, "--decode", "--force", "DOC.ETF")
+        w.case.assertEqual(done.returncode, 0, done.stderr)
+        for made in ("DOC.TXT", "DOC.BAK", "DOC.LXS"):
+            w.case.assertEqual(os.stat(w.path(made)).st_mode & 0o077, 0, made)
         os.remove(w.path("DOC.ETF"))
         t = w.terminal(LXGEN, "DOC")
         t.send("d")
@@ -412,6 +558,14 @@ def private_text(w):
 
 
 ATTACKS = [
+    ("a text name leading out of the folder (sub/../../victim.sh, an absolute name)",
+     text_name_leads_out),
+    ("a file of the same name in the current directory stands in for the document's",
+     same_name_in_the_current_directory),
+    ("--html publishes an absolute text name and ../x.PCX", html_publishes_from_outside),
+    ("a text named notes.lxf is overwritten by its control file", control_file_over_its_text),
+    ("a text named DOC.ETF is overwritten by --encode DOC", encoded_file_over_its_text),
+    ("the control file of a conversion cannot be written", control_file_cannot_follow),
     ("a text of mode 0600 gets an .ETF of mode 0644", private_text),
     ("SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and the real-time signals leave the terminal raw",
      other_ending_signals),
