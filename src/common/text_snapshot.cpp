@@ -173,7 +173,7 @@ void KeepSnapshot(const std::string& control_name, std::string_view control_byte
   if (files::SameFile(snapshot, text_path)) {
     // A text named like the snapshot: a copy of it must not take its place.
     throw files::FileError(files::error::kPathFileAccess, snapshot, "cannot write",
-                           "it is the document's text file");
+                           "it is the text file");
   }
   const std::optional<files::TextStamp> stamp = files::StampOf(text_path);
   if (!stamp) {

@@ -144,9 +144,9 @@ ConversionResult ConvertEncodedText(const ConversionFiles& names,
     return Damaged(decoder);
   }
   files::OutputFile text(names.text);
-  text.RefuseToReplace(names.control, "the document's control file");
-  text.RefuseToReplace(names.encoded, "the document's encoded text file");
-  text.RefuseToReplace(SnapshotNameOf(names.control), "the document's snapshot");
+  text.RefuseToReplace(names.control, "the control file");
+  text.RefuseToReplace(names.encoded, "the encoded text file");
+  text.RefuseToReplace(SnapshotNameOf(names.control), "the snapshot");
   // The old text, read beside the new one: a conversion that changes nothing writes nothing.
   std::optional<files::InputFile> old_file;
   if (files::Exists(names.text)) old_file.emplace(names.text);

@@ -27,14 +27,24 @@ Entry BackToWork(const GeneratorState& g) {
   return g.document_loaded ? Entry::kShowPage : Entry::kSelectInput;
 }
 
-// A file that cannot be written under its name (a directory in the way, a bad name). Ending the
-// program here would lose the links; the author is told and the document stays unsaved.
-Entry SaveFailed(GeneratorState& g) {
-  g.console.WaitForSpace("Cannot write the file. ");
+// "Cannot write DOC.LXF: Read-only file system": the failed step and the system's reason.
+std::string Reason(const files::FileError& error) {
+  std::string text = error.what();
+  if (text.empty()) return "The step could not be done.";
+  if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+// A file that cannot be written under its name (a directory in the way, a bad name, a name that
+// reaches the text itself). Ending the program here would lose the links; the author is told why
+// and the document stays unsaved.
+Entry SaveFailed(GeneratorState& g, const files::FileError& error) {
+  g.console.WaitForSpace(Reason(error) + ". ");
   return BackToWork(g);
 }
 
-Entry MissingFile(GeneratorState& g, int code) {
+Entry MissingFile(GeneratorState& g, const files::FileError& error) {
+  const int code = error.Code();
   Console& console = g.console;
   switch (g.FileErrorContext) {
     case context::kListAll:
@@ -58,7 +68,16 @@ Entry MissingFile(GeneratorState& g, int code) {
       console.PrintCentered("It is unchanged. Program aborting.");
       return Entry::kAbort;
     case context::kSave:
-      return SaveFailed(g);
+      return SaveFailed(g, error);
+    case context::kConvert:
+      if (code == error::kPathFileAccess) {
+        // A conversion refused (its text would take the place of another file of the document,
+        // or of something that is no regular file) has changed nothing: the menu comes back.
+        g.document_loaded = false;
+        console.WaitForSpace(Reason(error) + ". ");
+        return Entry::kFileMenu;
+      }
+      return EndWith(console, 1, "Undefined file not found. Program aborting.");
     default:
       return EndWith(console, 1, "Undefined file not found. Program aborting.");
   }
@@ -105,14 +124,6 @@ bool IsOpeningStep(Entry step) {
     default:
       return false;
   }
-}
-
-// "Cannot write DOC.LXF: Read-only file system": the failed step and the system's reason.
-std::string Reason(const files::FileError& error) {
-  std::string text = error.what();
-  if (text.empty()) return "The step could not be done.";
-  if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  return text;
 }
 
 // Waits for Space (true) or Esc (false) under the message on the bottom line.
@@ -196,7 +207,7 @@ Entry ErrorRecovery(GeneratorState& g, const files::FileError& error, Entry fail
   if (code == error::kFileNotFound || code == error::kPathFileAccess ||
       code == error::kPathNotFound || code == error::kBadFileName) {
     g.FileErrorContext = step;
-    const Entry next = MissingFile(g, code);
+    const Entry next = MissingFile(g, error);
     g.FileErrorContext = context::kNone;
     return next;
   }

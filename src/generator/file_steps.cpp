@@ -168,7 +168,7 @@ StepResult SaveControlFile(const std::string& name, const ControlFile& control,
   StepResult result;
   try {
     files::OutputFile file(NewFileName(name));
-    file.RefuseToReplace(text_path, "the document's text file");
+    file.RefuseToReplace(text_path, "the text file");
     file.Write(FormatControlFile(control));
     file.Commit();
     result.done = true;
@@ -191,7 +191,7 @@ StepResult WriteEncodedText(const std::string& text_path, const std::string& enc
   try {
     files::InputFile text(text_path);
     files::OutputFile encoded(NewFileName(encoded_name));
-    encoded.RefuseToReplace(text_path, "the document's text file");
+    encoded.RefuseToReplace(text_path, "the text file");
     encoded.LimitModeTo(text_path);  // it holds the whole text
     BlockLineReader reader(text, false);
     const LineEncoder encoder(links, encoding);

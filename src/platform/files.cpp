@@ -127,8 +127,10 @@ const char* KindOf(mode_t mode) {
   return "not a regular file";
 }
 
+// Its account ("cannot write: why") names no file, as every failure's does, so that a message
+// made again from it names the file once.
 [[noreturn]] void Refuse(const std::string& name, const char* action, const std::string& why) {
-  throw FileError(error::kPathFileAccess, name, std::string(action) + " " + name + ": " + why);
+  throw FileError(error::kPathFileAccess, name, action, why);
 }
 
 // The path with every link and ".." taken out, "" when it cannot be found.

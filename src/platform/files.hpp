@@ -180,7 +180,7 @@ class OutputFile {
   void LimitModeTo(const std::string& source);
   // Refuses the write (a FileError, the temporary file gone) when the file it would replace is
   // `keep` itself, found case-blind and through links: `what` says what that file is ("the
-  // document's text file"). A file made from a text never takes the text's place.
+  // text file"). A file made from a text never takes the text's place.
   void RefuseToReplace(const std::string& keep, const std::string& what);
   // Keeps the file that Commit() replaces, if there is one, under the name `backup`, flushed to
   // the disk before the new file takes its place. Where the file system allows, the backup is a

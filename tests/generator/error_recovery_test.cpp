@@ -145,7 +145,7 @@ TEST(GeneratorErrorRecovery, UnwritableControlFileKeepsTheDocument) {
   VirtualPlatform platform;
   OpenNewText(platform, "doc.txt").Type("m\rm").Type("d");
   EXPECT_TRUE(RunGen(platform).exhausted);
-  EXPECT_NE(RowOf(platform.Screen(), "Cannot write the file. Press space bar to continue."), 0);
+  EXPECT_NE(RowOf(platform.Screen(), "Cannot write doc.LXF: Is a directory."), 0);
   platform.Type(" q");
   // The links the failed save could not write are kept beside the text: the next start offers
   // them; these runs decline.

@@ -149,8 +149,7 @@ TEST(OwnFiles, NoFileMadeFromATextTakesItsPlace) {
       before[entry.path().filename()] = dir.Read(entry.path().filename());
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(c.run(), 1);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("it is the document's"),
-              std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
     std::map<std::string, std::string> after;
     for (const auto& entry : fs::directory_iterator(dir.Path()))
       after[entry.path().filename()] = dir.Read(entry.path().filename());
@@ -168,8 +167,30 @@ TEST(OwnFiles, TheEditorsSaveNeverWritesTheControlFileOverTheText) {
   EXPECT_TRUE(RunGen(platform).exhausted);
   EXPECT_EQ(dir.Read("notes.lxf"), text);
   EXPECT_EQ(FileNames(dir.Path()), "notes.lxf ");
-  EXPECT_NE(ScreenText(platform.Screen()).find("Cannot write"), std::string::npos)
+  EXPECT_NE(ScreenText(platform.Screen()).find("Cannot write notes.LXF: it is the text file."),
+            std::string::npos)
       << ScreenText(platform.Screen());
+}
+
+// Choice 3 on a document whose control file names itself as the text: refused with the reason,
+// nothing changed, and the menu comes back.
+TEST(OwnFiles, TheEditorsConversionNeverWritesTheTextOverTheControlFile) {
+  for (const char* keys : {"", " "}) {
+    TempDir dir;
+    const std::string control = CrLf({"DOC.LXF", "1", "0"});
+    dir.Write("DOC.LXF", control);
+    dir.Write("DOC.ETF", CrLf({"encoded", "lines"}));
+    VirtualPlatform platform;
+    AcceptColours(platform).Type("3").Type(keys);
+    EXPECT_TRUE(RunGen(platform).exhausted);
+    EXPECT_EQ(dir.Read("DOC.LXF"), control);
+    EXPECT_EQ(FileNames(dir.Path()), "DOC.ETF DOC.LXF ");
+    const std::string screen = ScreenText(platform.Screen());
+    EXPECT_NE(screen.find(*keys == '\0' ? "Cannot write DOC.LXF: it is the control file."
+                                        : "Select file type to load:"),
+              std::string::npos)
+        << screen;
+  }
 }
 
 // A conversion writes the text and the control file; whichever call fails on the way, the two are

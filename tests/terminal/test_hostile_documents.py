@@ -172,7 +172,7 @@ def encoded_file_over_its_text(w):
     w.write("DOC.LXF", control_file(b"DOC.ETF", 2))
     done = w.run(LXGEN, "--encode", "DOC")
     w.case.assertEqual(done.returncode, 1)
-    w.case.assertIn(b"it is the document's text file", done.stderr)
+    w.case.assertIn(b"DOC.ETF: cannot write: it is the text file", done.stderr)
     w.case.assertEqual(w.read("DOC.ETF"), text)
 
 
