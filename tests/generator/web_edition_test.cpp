@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <map>
 
 #include "common/document.hpp"
 #include "generator/cli.hpp"
 #include "generator/web_edition.hpp"
+#include "support/file_faults.hpp"
 #include "support/pcx_writer.hpp"
 #include "support/temp_dir.hpp"
 
@@ -156,6 +159,47 @@ TEST_F(WebEdition, NothingFromOutsideTheDocumentsFolderIsPublishedUnlessAllowed)
   // doc.txt here is not book/doc.txt.
   EXPECT_EQ(gen::HtmlCommand("book/OWN", "out"), 0);
   EXPECT_NE(dir_.Read("out/index.html").find("the book's own text"), std::string::npos);
+}
+
+// Every call the edition's writing makes, failed in turn (a full disk): the failure is reported,
+// and no file is left half-written nor a temporary file behind.
+TEST_F(WebEdition, EveryFailingCallIsReportedAndLeavesNoHalfFile) {
+  namespace fs = std::filesystem;
+  std::map<testing::FileCall, int> counts;
+  std::map<std::string, std::string> whole;
+  {
+    testing::FileFaults counting;
+    EXPECT_EQ(gen::HtmlCommand("doc", "out"), 1);  // GONE.PCX is reported
+    for (const testing::FileCall call : testing::kEveryFileCall)
+      counts[call] = counting.Count(call);
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.Path() / "out")) {
+      const std::string name = entry.path().lexically_relative(dir_.Path());
+      if (entry.is_regular_file()) whole[name] = dir_.Read(name);
+    }
+  }
+  ASSERT_GT(counts[testing::FileCall::kMkdir], 0);
+  for (const testing::FileCall call :
+       {testing::FileCall::kMkdir, testing::FileCall::kMkostemp, testing::FileCall::kWrite,
+        testing::FileCall::kFsync, testing::FileCall::kRename, testing::FileCall::kFchmod}) {
+    for (int nth = 0; nth < counts[call]; ++nth) {
+      SCOPED_TRACE(std::string(testing::FileCallName(call)) + " #" + std::to_string(nth));
+      fs::remove_all(dir_.Path() / "out");
+      testing::FileFaults faults;
+      faults.Fail(call, ENOSPC, nth);
+      ::testing::internal::CaptureStderr();
+      EXPECT_EQ(gen::HtmlCommand("doc", "out"), 1);
+      EXPECT_NE(::testing::internal::GetCapturedStderr().find("No space left on device"),
+                std::string::npos);
+      if (!fs::exists(dir_.Path() / "out")) continue;
+      for (const auto& entry : fs::recursive_directory_iterator(dir_.Path() / "out")) {
+        const std::string name = entry.path().lexically_relative(dir_.Path());
+        EXPECT_EQ(name.find(".lexi-save-"), std::string::npos) << name;
+        if (entry.is_regular_file()) {
+          EXPECT_EQ(dir_.Read(name), whole[name]) << name;
+        }
+      }
+    }
+  }
 }
 
 // Links planted in the edition's directory are replaced, never written through; the edition is no

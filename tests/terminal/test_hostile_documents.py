@@ -155,6 +155,8 @@ def control_file_over_its_text(w):
     t = w.terminal(LXGEN)
     t.send("1")
     t.send("notes.lxf\r")
+    if "Start with no links" in t.dump():
+        t.send("y")  # the text read as a control file seems to hold links
     w.case.assertIn("Some words of mine", t.row(1))
     t.send("d")
     w.case.assertIn("Cannot write", t.dump())
