@@ -188,22 +188,23 @@ void ChunkReader::Read(Chunk& chunk, std::int64_t k) const {
 
 // What a chunk shows of UTF-8. The line-end scan has said whether it holds a byte beyond ASCII:
 // a chunk of ASCII after a byte of ASCII holds no character and cuts none, so it needs no check.
-// Once a chunk has broken the rules the text is code page 437 whatever the others hold, but for a
-// byte-order mark at its start, so the later chunks look no further than that.
+// Once a chunk holds more bytes that break the rules than a UTF-8 text may, the text is code page
+// 437 whatever the others hold, but for a byte-order mark at its start, so the later chunks look no
+// further than that.
 Utf8Survey ChunkReader::SurveyChunk(const char* bytes, std::size_t size, std::size_t behind,
                                     bool last, bool beyond_ascii) const {
   const bool ascii_before = behind == 0 || static_cast<unsigned char>(bytes[-1]) < 0x80;
   if (!beyond_ascii && ascii_before) return {};
   if (broken_utf8_.load(std::memory_order_relaxed)) {
     Utf8Survey broken;
-    broken.valid = false;
+    broken.stray = Utf8Survey::kStrayCap;
     broken.byte_order_mark =
         behind == 0 && std::string_view(bytes, size).starts_with(kUtf8ByteOrderMark);
     return broken;
   }
   // Checked while the bytes are in this core's cache.
   const Utf8Survey survey = SurveyUtf8(bytes, size, behind, last);
-  if (!survey.valid) broken_utf8_.store(true, std::memory_order_relaxed);
+  if (survey.stray >= Utf8Survey::kStrayCap) broken_utf8_.store(true, std::memory_order_relaxed);
   return survey;
 }
 

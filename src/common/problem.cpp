@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/eight_bit_text.hpp"
+#include "platform/cp437.hpp"
 #include "platform/files.hpp"
 
 namespace lexi {
@@ -141,9 +143,16 @@ std::string Describe(const Problem& p) {
       return "line does not end in CR LF (" + LineEndName(p.value) + ")";
     case ProblemKind::kByteOrderMark:
       return "line begins with a byte-order mark";
-    case ProblemKind::kLikelyLatin1:
-      return "byte " + Hex(p.value) +
-             ": the text looks like Latin-1 or Windows-1252, not UTF-8; read as code page 437";
+    case ProblemKind::kLikelyLatin1: {
+      const auto byte = static_cast<std::uint8_t>(p.value);
+      std::string cp437;
+      std::string latin1;
+      AppendUtf8(cp437, Cp437ToUnicode(byte));
+      AppendUtf8(latin1, Windows1252ToUnicode(byte));
+      return "read as code page 437, where byte " + Hex(p.value) + " is " + cp437 +
+             "; the text looks like Latin-1 or Windows-1252, where it is " + latin1 +
+             " (lxgen offers to convert it to UTF-8)";
+    }
     case ProblemKind::kLinkPastLineEnd:
       return AboutLink(p, "last column " + Number(p.value) + " is past the end of its line (" +
                               Number(p.other) + " columns)");

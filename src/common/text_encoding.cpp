@@ -53,6 +53,18 @@ std::size_t FirstNonAscii(const char* bytes, std::size_t from, std::size_t size)
   return i;
 }
 
+// The characters of more than one byte in valid UTF-8, by their lead bytes, counted as far as the
+// verdict needs.
+std::uint32_t CountMultibyte(std::string_view text) {
+  std::uint32_t count = 0;
+  for (std::size_t pos = FirstNonAscii(text.data(), 0, text.size()); pos < text.size();
+       pos = FirstNonAscii(text.data(), pos + 1, text.size())) {
+    if (static_cast<unsigned char>(text[pos]) >= 0xC0 && ++count == Utf8Survey::kMultibyteCap)
+      break;
+  }
+  return count;
+}
+
 }  // namespace
 
 std::vector<Utf8Check> AvailableUtf8Checks() {
@@ -94,44 +106,50 @@ Utf8Survey SurveyUtf8With(Utf8Check check, const char* bytes, std::size_t size, 
       if (AnnouncedLength(byte) > j) end = text.size() - j;
       break;
     }
-    if (end < text.size()) {
-      if (last) survey.valid = false;
-      for (std::size_t i = end + 1; i < text.size(); ++i)
-        if (!IsContinuation(static_cast<unsigned char>(text[i]))) survey.valid = false;
-    }
+    bool whole = end == text.size() || !last;
+    for (std::size_t i = end + 1; i < text.size(); ++i)
+      if (!IsContinuation(static_cast<unsigned char>(text[i]))) whole = false;
     bool multibyte = false;
-    if (!platform::ValidUtf8Avx2(text.data(), end, multibyte)) survey.valid = false;
-    survey.multibyte = multibyte && survey.valid;
-    return survey;
+    if (whole && platform::ValidUtf8Avx2(text.data(), end, multibyte)) {
+      if (multibyte) survey.multibyte = CountMultibyte(text.substr(0, end));
+      return survey;
+    }
+    // A run that breaks the rules is gone over again to count what breaks them.
   }
   std::size_t pos = 0;
-  while (pos < text.size()) {
+  while (pos < text.size() && survey.stray < Utf8Survey::kStrayCap) {
     pos = FirstNonAscii(text.data(), pos, text.size());
     if (pos >= text.size()) break;
     const auto lead = static_cast<unsigned char>(text[pos]);
     const std::size_t announced = AnnouncedLength(lead);
     if (announced != 0 && pos + announced > text.size()) {
-      // Cut by the end of the run: the next run checks it, unless none follows.
-      if (last) survey.valid = false;
-      for (std::size_t i = pos + 1; i < text.size() && survey.valid; ++i)
-        if (!IsContinuation(static_cast<unsigned char>(text[i]))) survey.valid = false;
-      break;
+      bool cut = true;  // only by the end of the run
+      for (std::size_t i = pos + 1; i < text.size(); ++i)
+        if (!IsContinuation(static_cast<unsigned char>(text[i]))) cut = false;
+      // A character cut by the end of the run is checked by the next run, which reads back to
+      // its start, unless none follows.
+      if (cut && !last) break;
+      ++survey.stray;
+      ++pos;
+      continue;
     }
     // Two-byte characters (the accented letters of Latin, Greek, Cyrillic) are the common case.
     if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < text.size() &&
         IsContinuation(static_cast<unsigned char>(text[pos + 1]))) {
-      survey.multibyte = true;
+      ++survey.multibyte;
       pos += 2;
       continue;
     }
     const std::size_t length = Utf8SequenceLength(text, pos);
     if (length == 0) {
-      survey.valid = false;
-      break;
+      ++survey.stray;
+      ++pos;
+      continue;
     }
-    survey.multibyte = true;
+    ++survey.multibyte;
     pos += length;
   }
+  survey.multibyte = std::min(survey.multibyte, Utf8Survey::kMultibyteCap);
   return survey;
 }
 

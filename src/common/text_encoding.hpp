@@ -1,8 +1,11 @@
 // Which character set a document's text file is written in, decided once per document in the same
-// way by both programs: UTF-8 when it begins with a byte-order mark, or when it is valid UTF-8 and
-// holds at least one character of more than one byte; otherwise code page 437, one byte a column.
+// way by both programs: UTF-8 when it begins with a byte-order mark, or when it holds characters of
+// more than one byte and at most a few bytes that are not UTF-8 (a stray byte pasted into a UTF-8
+// text leaves it UTF-8; lxgen names the lines that hold one); otherwise code page 437, one byte a
+// column.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,19 +18,36 @@ enum class TextEncoding : std::uint8_t { kCp437, kUtf8 };
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// At most this many bytes that are not UTF-8 leave a text with characters beyond ASCII UTF-8...
+inline constexpr std::uint32_t kFewStrayBytes = 16;
+// ... and only with this many characters beyond ASCII for each of them.
+inline constexpr std::uint32_t kCharactersPerStrayByte = 4;
+
 // What a run of a text's bytes shows of UTF-8. Runs are surveyed apart (on several threads) and
-// their surveys combined in file order.
+// their surveys combined in file order. Both counts stop where they can no longer change the
+// verdict.
 struct Utf8Survey {
-  bool valid = true;       // no byte breaks the UTF-8 rules
-  bool multibyte = false;  // a character of two or more bytes was seen
+  std::uint32_t stray = 0;      // bytes that break the UTF-8 rules (each starts a broken sequence)
+  std::uint32_t multibyte = 0;  // characters of two or more bytes
   bool byte_order_mark = false;
 
+  static constexpr std::uint32_t kStrayCap = kFewStrayBytes + 1;
+  static constexpr std::uint32_t kMultibyteCap = kFewStrayBytes * kCharactersPerStrayByte;
+
+  bool Valid() const { return stray == 0; }
+  // The bytes so far leave the text UTF-8 if the rest says so.
+  bool MayBeUtf8() const { return byte_order_mark || stray <= kFewStrayBytes; }
+  // Whatever the rest of the text holds, its encoding is known.
+  bool Settled() const { return byte_order_mark || stray >= kStrayCap; }
   void Combine(const Utf8Survey& later) {
-    valid = valid && later.valid;
-    multibyte = multibyte || later.multibyte;
+    stray = std::min(stray + later.stray, kStrayCap);
+    multibyte = std::min(multibyte + later.multibyte, kMultibyteCap);
   }
   TextEncoding Encoding() const {
-    return byte_order_mark || (valid && multibyte) ? TextEncoding::kUtf8 : TextEncoding::kCp437;
+    if (byte_order_mark) return TextEncoding::kUtf8;
+    if (multibyte == 0 || stray > kFewStrayBytes) return TextEncoding::kCp437;
+    return multibyte >= stray * kCharactersPerStrayByte ? TextEncoding::kUtf8
+                                                        : TextEncoding::kCp437;
   }
 };
 

@@ -103,7 +103,7 @@ Utf8Survey SurveyFile(const files::InputFile& file, const ReadingPlan& plan) {
     } else {
       survey.Combine(chunk->utf8);
     }
-    if (!survey.valid) break;
+    if (survey.Settled()) break;
   }
   return survey;
 }

@@ -5,6 +5,7 @@
 
 #include "common/document.hpp"
 #include "common/document_lookup.hpp"
+#include "common/eight_bit_text.hpp"
 #include "common/line_source.hpp"
 #include "common/link_words.hpp"
 #include "common/names.hpp"
@@ -117,6 +118,7 @@ class Checker {
     held_lines_.clear();
     markers_.clear();
     problems_.resize(problems_before_text_);
+    EightBitVote vote;
     std::vector<std::int32_t> wanted;
     for (const Link& link : control_.links) wanted.push_back(link.line);
     std::sort(wanted.begin(), wanted.end());
@@ -135,6 +137,13 @@ class Checker {
         held_lines_.emplace_back(static_cast<std::int32_t>(n), std::string(line));
       }
       if (IsEndTextMarker(line, false)) markers_.push_back(n);
+      if (encoding_ == TextEncoding::kCp437 && !vote.Enough()) vote.Line(line, n);
+    };
+    // The encoding the check assumed, when the text seems to be in another.
+    const auto weigh = [&] {
+      if (encoding_ != TextEncoding::kCp437 || !vote.LikelyLatin1()) return;
+      Report(text_name_, vote.EvidenceLine(), vote.EvidenceColumn(), ProblemKind::kLikelyLatin1)
+          .value = vote.EvidenceByte();
     };
     files::InputFile file(text_name_);
     // Columns count as the programs count them, so the encoding is settled first.
@@ -144,6 +153,7 @@ class Checker {
       std::string_view line;
       LineEnding ending;
       while (lines.Next(line, ending)) take(line, ending, KeepsLineRules(line, encoding_));
+      weigh();
       return true;
     }
     bool plain = true;
@@ -159,7 +169,9 @@ class Checker {
       end = start + static_cast<std::int64_t>(line.size()) + 2;
       return true;
     });
-    return plain && end == file.Size();
+    if (!plain || end != file.Size()) return false;
+    weigh();
+    return true;
   }
 
   void ReportRuleBreak(std::int64_t n, std::string_view line) {

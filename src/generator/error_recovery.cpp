@@ -112,6 +112,7 @@ bool IsOpeningStep(Entry step) {
   switch (step) {
     case Entry::kAskAboutSavedLinks:
     case Entry::kExamineText:
+    case Entry::kConvertText:
     case Entry::kRewriteText:
     case Entry::kLoadControlFile:
     case Entry::kOfferRecovery:

@@ -36,6 +36,10 @@ Entry Step(GeneratorState& g, Entry entry) {
       return AskAboutSavedLinks(g);
     case Entry::kExamineText:
       return ExamineText(g);
+    case Entry::kOfferConversion:
+      return OfferConversion(g);
+    case Entry::kConvertText:
+      return ConvertText(g);
     case Entry::kOfferReformatting:
       return OfferReformatting(g);
     case Entry::kRewriteText:

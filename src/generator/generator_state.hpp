@@ -15,6 +15,7 @@
 
 #include "common/console.hpp"
 #include "common/document.hpp"
+#include "common/eight_bit_text.hpp"
 #include "common/line_source.hpp"
 #include "common/page/page_session.hpp"
 #include "common/search_prompt.hpp"
@@ -37,6 +38,8 @@ enum class Entry {
   // Examination, reformatting and loading.
   kAskAboutSavedLinks,  // a text chosen as new whose control file already holds links
   kExamineText,
+  kOfferConversion,
+  kConvertText,
   kOfferReformatting,
   kRewriteText,
   kLoadControlFile,
@@ -158,6 +161,10 @@ struct GeneratorState final : PageProgram {
   Entry after_save = Entry::kEditorLoop;
   ReformatSettings reformat;
   std::string text_problem;  // the first rule the examined text breaks, and where
+  // The examined text reads as Latin-1 or Windows-1252: where it shows, for the offer to convert.
+  std::optional<EightBitVote> latin1_vote;
+  std::string kept_eight_bit;   // a text the author chose to keep as it is, not to convert
+  bool convert_latin1 = false;  // the rewrite converts the text to UTF-8 as well
   // The examination found that the text keeps the rules and left its index and first window in
   // `index` and `window`: loading takes them as they are, if the file is still the one examined.
   bool text_indexed = false;

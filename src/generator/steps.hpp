@@ -32,6 +32,8 @@ Entry AskAboutSavedLinks(GeneratorState& g);
 
 // text_examination.cpp
 Entry ExamineText(GeneratorState& g);
+Entry OfferConversion(GeneratorState& g);
+Entry ConvertText(GeneratorState& g);
 Entry OfferReformatting(GeneratorState& g);
 Entry RewriteText(GeneratorState& g);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/eight_bit_text.hpp"
 #include "common/line_source.hpp"
 #include "common/names.hpp"
 #include "common/problem.hpp"
@@ -29,26 +30,51 @@ int AskSetting(Console& console, const std::string& question, int default_value)
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// What is wrong with a line, as the attention screen names it, or "" when it keeps the rules. One
-// finding is enough for the author to see why the text is refused; the first rule broken in this
-// order is named. A UTF-8 text counts its characters in screen cells and holds no C1 control or
-// byte that is not UTF-8 either.
-std::string BrokenRule(std::string_view line, LineEnding ending, std::int32_t number,
-                       TextEncoding encoding) {
+// What is wrong with a line, or nothing when it keeps the rules. One finding is enough for the
+// author to see why the text is refused; the first rule broken in this order is named. A UTF-8
+// text counts its characters in screen cells and holds no C1 control or byte that is not UTF-8
+// either.
+std::optional<Problem> BrokenRule(std::string_view line, LineEnding ending, std::int32_t number,
+                                  TextEncoding encoding) {
   Problem problem;
   problem.line = number;
   if (number == 1 && line.starts_with(kByteOrderMark)) {
     problem.kind = ProblemKind::kByteOrderMark;
-    return ProblemSentence(problem);
+    return problem;
   }
   if (const std::optional<LineFault> fault = FirstLineFault(line, encoding)) {
     NoteFault(problem, *fault);
-    return ProblemSentence(problem);
+    return problem;
   }
-  if (ending == LineEnding::kCrLf) return "";
+  if (ending == LineEnding::kCrLf) return std::nullopt;
   problem.value = static_cast<std::int64_t>(ending);
   problem.kind = ProblemKind::kLineEnd;
-  return ProblemSentence(problem);
+  return problem;
+}
+
+// The attention screen's sentence for the first broken rule. Bytes that are not UTF-8 in a UTF-8
+// text are few (else the text would be code page 437), and each line that holds one is named.
+struct StrayLines {
+  static constexpr std::size_t kNamed = 8;  // as many as the row holds
+  std::vector<std::int32_t> first;          // the first kNamed lines
+  std::int64_t count = 0;
+};
+
+std::string ProblemOnScreen(const Problem& problem, const StrayLines& stray_lines) {
+  if (problem.kind != ProblemKind::kNotUtf8 || stray_lines.count < 2) {
+    return ProblemSentence(problem);
+  }
+  std::string sentence = "Lines ";
+  const std::size_t named = stray_lines.first.size();
+  const bool all = static_cast<std::int64_t>(named) == stray_lines.count;
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) sentence += i + 1 == named && all ? " and " : ", ";
+    sentence += std::to_string(stray_lines.first[i]);
+  }
+  if (!all)
+    sentence +=
+        " and " + std::to_string(stray_lines.count - static_cast<std::int64_t>(named)) + " more";
+  return sentence + " hold bytes that are not UTF-8.";
 }
 
 // One reading of a code page 437 text, shared out over the cores, that proves it keeps every rule
@@ -56,8 +82,9 @@ std::string BrokenRule(std::string_view line, LineEnding ending, std::int32_t nu
 // but the CR LF pairs and form feeds, no line longer than 79 characters, CR LF after the last
 // line, no byte-order mark. False as soon as a rule may be broken, or when the text reads as
 // UTF-8; the line-by-line examination then decides and names the first broken rule. (An empty
-// text is left to it too.)
-bool IndexTextKeepingRules(const files::InputFile& file, LineIndex& index, std::int32_t& lines) {
+// text is left to it too.) `beyond_ascii`: the text holds a byte beyond ASCII.
+bool IndexTextKeepingRules(const files::InputFile& file, LineIndex& index, std::int32_t& lines,
+                           bool& beyond_ascii) {
   const std::int64_t size = file.Size();
   if (size == 0) return false;
   ReadingPlan plan;
@@ -120,7 +147,20 @@ bool IndexTextKeepingRules(const files::InputFile& file, LineIndex& index, std::
   // cells and forbids more controls, which the line-by-line examination knows.
   if (survey.Encoding() != TextEncoding::kCp437) return false;
   lines = static_cast<std::int32_t>(ends);
+  beyond_ascii = survey.stray > 0 || survey.multibyte > 0;
   return true;
+}
+
+// Weighs the lines of a text that keeps the rules until the vote has enough.
+EightBitVote VoteOnLines(files::InputFile& file) {
+  EightBitVote vote;
+  BlockLineReader lines(file, false);
+  std::int64_t number = 0;
+  lines.ForEachLine([&](std::string_view line, std::int64_t) {
+    vote.Line(line, ++number);
+    return !vote.Enough();
+  });
+  return vote;
 }
 
 void ShowAttention(Console& console, const std::string& name, const std::string& backup,
@@ -149,6 +189,28 @@ std::string BackupName(const std::string& text_name) {
   return names::ReformatBackup(text_name);
 }
 
+// The original is kept as the backup before anything else, and the new text goes to a temporary
+// file that replaces the original only once it is complete: whatever fails, the text is readable
+// under its own name or the backup's. `write(in, out)` writes the new text from the original.
+template <typename Write>
+void RewriteThroughBackup(GeneratorState& g, Write write) {
+  const std::string backup = NewFileName(BackupName(g.TextFileName));
+  g.FileErrorContext = context::kRewriteText;
+  const std::string original = files::Resolve(g.TextFileName);
+  if (files::Resolve(backup) == original) {
+    // The backup name is the file's own name: a copy would destroy what it should keep.
+    throw files::FileError(files::error::kBadFileName, backup, "backup is the file itself");
+  }
+  // The backup comes first, as a second name of the original where the file system allows (no
+  // copying); the original is then replaced by the complete new text, never written part-way.
+  files::OutputFile out;
+  out.Create(original, backup);
+  files::InputFile in(original);
+  write(in, out);
+  out.Commit();
+  g.FileErrorContext = context::kNone;
+}
+
 }  // namespace
 
 Entry ExamineText(GeneratorState& g) {
@@ -161,9 +223,10 @@ Entry ExamineText(GeneratorState& g) {
   g.LineCount = 0;
   g.text_indexed = false;
   std::int32_t indexed_lines = 0;
+  bool beyond_ascii = false;
   // Taken before the reading: a change made while it runs makes loading read the text again.
   const auto examined_time = files::ModifiedTime(g.TextFileName);
-  if (IndexTextKeepingRules(file, g.index, indexed_lines)) {
+  if (IndexTextKeepingRules(file, g.index, indexed_lines, beyond_ascii)) {
     // The window is filled as loading fills it, from the index just built.
     g.LineCount = indexed_lines;
     g.encoding = TextEncoding::kCp437;
@@ -174,6 +237,15 @@ Entry ExamineText(GeneratorState& g) {
     g.text_indexed = true;
     g.indexed_text = g.TextFileName;
     g.indexed_text_time = examined_time;
+    g.text_problem.clear();
+    if (beyond_ascii && g.kept_eight_bit != names::Upper(g.TextFileName)) {
+      files::InputFile again(g.TextFileName);
+      const EightBitVote vote = VoteOnLines(again);
+      if (vote.LikelyLatin1()) {
+        g.latin1_vote = vote;
+        return Entry::kOfferConversion;
+      }
+    }
     return Entry::kOfferRecovery;
   }
   TextLines lines(file);
@@ -182,34 +254,102 @@ Entry ExamineText(GeneratorState& g) {
   // The encoding is known only at the end; until then each rule is checked both ways. UTF-8
   // sequences hold no line ends, so surveying line by line surveys the whole text.
   Utf8Survey survey;
-  std::string problem_cp437;
-  std::string problem_utf8;
-  while (lines.Next(line, ending)) {
-    ++g.LineCount;
-    const Utf8Survey line_survey = SurveyUtf8(line.data(), line.size(), 0, true);
-    if (g.LineCount == 1) {
+  StrayLines stray_lines;
+  EightBitVote vote;
+  const auto survey_line = [&](std::string_view text, std::int32_t number) {
+    const Utf8Survey line_survey = SurveyUtf8(text.data(), text.size(), 0, true);
+    if (number == 1) {
       survey = line_survey;
     } else {
       survey.Combine(line_survey);
     }
+    if (!line_survey.Valid()) {
+      ++stray_lines.count;
+      if (stray_lines.first.size() < StrayLines::kNamed) stray_lines.first.push_back(number);
+    }
+    if (!vote.Enough()) vote.Line(text, number);
+  };
+  std::optional<Problem> problem_cp437;
+  std::optional<Problem> problem_utf8;
+  while (lines.Next(line, ending)) {
+    ++g.LineCount;
+    survey_line(line, g.LineCount);
     // Only CR LF lines can be indexed and read back; any other line end is mended by the rewrite.
-    if (problem_cp437.empty())
-      problem_cp437 = BrokenRule(line, ending, g.LineCount, TextEncoding::kCp437);
-    if (problem_utf8.empty() && survey.valid)
+    if (!problem_cp437) problem_cp437 = BrokenRule(line, ending, g.LineCount, TextEncoding::kCp437);
+    if (!problem_utf8 && survey.MayBeUtf8())
       problem_utf8 = BrokenRule(line, ending, g.LineCount, TextEncoding::kUtf8);
     // Settled once the text can no longer be UTF-8, or both ways find the same fault.
-    const bool settled = (!survey.valid && !survey.byte_order_mark) ||
-                         (!problem_cp437.empty() && problem_cp437 == problem_utf8);
-    if (settled && !problem_cp437.empty()) break;
+    const bool settled = !survey.MayBeUtf8() || (problem_cp437 && problem_cp437 == problem_utf8);
+    if (settled && problem_cp437) break;
   }
-  // The rewrite needs the encoding of the whole text, also after a fault found early.
-  while (survey.valid && lines.Next(line, ending))
-    survey.Combine(SurveyUtf8(line.data(), line.size(), 0, true));
+  // The rewrite needs the encoding of the whole text, also after a fault found early, and the
+  // lines that hold a byte that is not UTF-8 are all named.
+  for (std::int32_t number = g.LineCount + 1;
+       !(survey.Settled() && vote.Enough()) && lines.Next(line, ending); ++number) {
+    survey_line(line, number);
+  }
   g.encoding = survey.Encoding();
-  g.text_problem = g.encoding == TextEncoding::kUtf8 ? problem_utf8 : problem_cp437;
+  const std::optional<Problem>& problem =
+      g.encoding == TextEncoding::kUtf8 ? problem_utf8 : problem_cp437;
+  g.text_problem = problem ? ProblemOnScreen(*problem, stray_lines) : "";
+  if (g.encoding == TextEncoding::kCp437 && vote.LikelyLatin1() &&
+      g.kept_eight_bit != names::Upper(g.TextFileName)) {
+    g.latin1_vote = vote;
+    return Entry::kOfferConversion;
+  }
   if (!g.text_problem.empty()) return Entry::kOfferReformatting;
   g.window.SetRange(1, g.LineCount);
   return Entry::kOfferRecovery;
+}
+
+// The examination found a text that reads as Latin-1 or Windows-1252 rather than as the PC's
+// character set. Converted to UTF-8, its letters stay what its author typed; left as it is, it is
+// taken as code page 437, as before.
+Entry OfferConversion(GeneratorState& g) {
+  Console& console = g.console;
+  const EightBitVote& vote = *g.latin1_vote;
+  // Named as the reformatting names it, the backup too.
+  g.TextFileName = KeepTypedTwin(g.TextFileName, names::Upper(g.TextFileName));
+  const std::string backup = BackupName(g.TextFileName);
+  g.platform.Bell();
+  console.ClearScreen();
+  console.Locate(4, 1);
+  console.PrintCentered("ATTENTION");
+  console.NewLine();
+  console.PrintCentered("The file " + g.TextFileName + " looks like Latin-1 or Windows-1252 text,");
+  console.PrintCentered("not the PC character set: line " + std::to_string(vote.EvidenceLine()) +
+                        " would show \"" + vote.EvidenceWord() + "\".");
+  console.Locate(10, 5);
+  console.Print("Lexitrail Generator can convert it to UTF-8, which keeps its accented");
+  console.Locate(11, 5);
+  console.Print("letters, and save your original text file as " + backup + ".");
+  console.Locate(13, 1);
+  const bool agreed = console.AskYesNo("Do you want Lexitrail Generator to do this");
+  console.ClearScreen();
+  if (!agreed) {
+    g.kept_eight_bit = names::Upper(g.TextFileName);
+    if (!g.text_problem.empty()) return Entry::kOfferReformatting;
+    g.window.SetRange(1, g.LineCount);
+    return Entry::kOfferRecovery;
+  }
+  if (g.text_problem.empty()) return Entry::kConvertText;
+  // The rewrite converts it too, so that the one backup is the original.
+  g.convert_latin1 = true;
+  return Entry::kOfferReformatting;
+}
+
+// The text read as Windows-1252 and written as UTF-8, the original kept as the backup first, as
+// the rewrite keeps it; the examination then starts again on the UTF-8 text.
+Entry ConvertText(GeneratorState& g) {
+  g.console.Locate(12, 1);
+  g.console.PrintCentered("Converting file.");
+  g.text_indexed = false;
+  RewriteThroughBackup(g, [](files::InputFile& in, files::OutputFile& out) {
+    std::string bytes(std::size_t{1} << 20, '\0');
+    while (const std::size_t got = in.Read(bytes.data(), bytes.size()))
+      out.Write(Windows1252ToUtf8(std::string_view(bytes).substr(0, got)));
+  });
+  return Entry::kExamineText;
 }
 
 Entry OfferReformatting(GeneratorState& g) {
@@ -222,6 +362,7 @@ Entry OfferReformatting(GeneratorState& g) {
   const bool agreed = console.AskYesNo("Do you want Lexitrail Generator to do this");
   console.ClearScreen();
   if (!agreed) {
+    g.convert_latin1 = false;
     console.PrintCentered("Program ending to allow manual reformatting of file.");
     return Entry::kAbort;
   }
@@ -236,43 +377,36 @@ Entry OfferReformatting(GeneratorState& g) {
   return Entry::kRewriteText;
 }
 
-// The original is kept as the backup before anything else, and the new text goes to a temporary
-// file that replaces the original only once it is complete: whatever fails, the text is readable
-// under its own name or the backup's.
+// The text with the author's reformatting settings, through the backup.
 Entry RewriteText(GeneratorState& g) {
   Console& console = g.console;
   const ReformatRules rules = MakeRules(g.reformat);
   console.Locate(12, 1);
   console.PrintCentered("Modifying file.");
-  const std::string backup = NewFileName(BackupName(g.TextFileName));
-  g.FileErrorContext = context::kRewriteText;
-  const std::string original = files::Resolve(g.TextFileName);
-  if (files::Resolve(backup) == original) {
-    // The backup name is the file's own name: a copy would destroy what it should keep.
-    throw files::FileError(files::error::kBadFileName, backup, "backup is the file itself");
-  }
-  // The backup comes first, as a second name of the original where the file system allows (no
-  // copying); the original is then replaced by the complete new text, never written part-way.
-  files::OutputFile out;
-  out.Create(original, backup);
-  files::InputFile in(original);
-  TextLines lines(in);
-  std::string_view line;
-  LineEnding ending;
-  std::string written;
-  constexpr std::size_t kWriteAt = std::size_t{1} << 20;
-  for (bool first = true; lines.Next(line, ending); first = false) {
-    // A byte-order mark would show as three characters of the PC character set.
-    if (first && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-    AppendReformatted(line, rules, written, g.encoding);
-    if (written.size() >= kWriteAt) {
-      out.Write(written);
-      written.clear();
+  const bool convert = g.convert_latin1;
+  const TextEncoding encoding = convert ? TextEncoding::kUtf8 : g.encoding;
+  g.convert_latin1 = false;
+  RewriteThroughBackup(g, [&](files::InputFile& in, files::OutputFile& out) {
+    TextLines lines(in);
+    std::string_view line;
+    LineEnding ending;
+    std::string written;
+    constexpr std::size_t kWriteAt = std::size_t{1} << 20;
+    for (bool first = true; lines.Next(line, ending); first = false) {
+      // A byte-order mark would show as three characters of the PC character set.
+      if (first && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+      if (convert) {
+        AppendReformatted(Windows1252ToUtf8(line), rules, written, encoding);
+      } else {
+        AppendReformatted(line, rules, written, encoding);
+      }
+      if (written.size() >= kWriteAt) {
+        out.Write(written);
+        written.clear();
+      }
     }
-  }
-  out.Write(written);
-  out.Commit();
-  g.FileErrorContext = context::kNone;
+    out.Write(written);
+  });
   return Entry::kExamineText;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/document.hpp"
+#include "common/eight_bit_text.hpp"
 #include "common/text_rules.hpp"
 #include "platform/cp437.hpp"
 #include "platform/decimal.hpp"
@@ -29,6 +30,9 @@ void ReformatUtf8Line(std::string_view line, const ReformatRules& rules,
     const DecodedChar c = DecodeUtf8(line, pos);
     if (c.ch == kTab) {
       body.append(static_cast<std::size_t>(rules.tab_width), ' ');
+    } else if (c.ch == kReplacementChar && c.length == 1) {
+      // A byte that is not UTF-8 came most likely from a Windows-1252 editor.
+      body += Windows1252ToUtf8(line.substr(pos, 1));
     } else if (!IsRefusedUtf8Control(c.ch) && !(pos == 0 && c.ch == U'\uFEFF')) {
       body.append(line.substr(pos, c.length));
     }

@@ -179,6 +179,21 @@ TEST(CheckCommand, EachProblemIsNamedWhereItLies) {
        no_change,
        [](const TempDir& dir) { Rewrite(dir, "doc.txt", "Section text.\r\n", "Section text."); },
        {"doc.txt:6:14: line does not end in CR LF (no line end)"}},
+      // A few bytes that are not UTF-8 in a UTF-8 text are named at each line; the text is still
+      // read as UTF-8 (columns in cells).
+      {"stray bytes in a UTF-8 text",
+       [](Doc& d) {
+         d.text[2] = "Destination line \xE9.";
+         d.text[5] = "Section " + std::string(8 * 2, ' ') + " caf\xE9";
+         for (std::size_t i = 8; i < 24; i += 2) d.text[5].replace(i, 2, "\xC3\xA9");
+       },
+       no_files,
+       {"doc.txt:3:18: byte 0xE9 is not UTF-8", "doc.txt:6:21: byte 0xE9 is not UTF-8"}},
+      {"a Latin-1 text",
+       [](Doc& d) { d.text[5] = "Section S\xF8ren."; },
+       no_files,
+       {"doc.txt:6:10: read as code page 437, where byte 0xF8 is \xC2\xB0; the text looks like "
+        "Latin-1 or Windows-1252, where it is \xC3\xB8 (lxgen offers to convert it to UTF-8)"}},
       {"unreached section",
        [](Doc& d) { d.links.pop_back(); },
        no_files,

@@ -269,5 +269,116 @@ TEST(GeneratorExaminationSafety, FullDiskPartWayLeavesTheOriginalReadable) {
   EXPECT_GE(platform.BellCount(), 3);  // the attention screen, then one per failed attempt
 }
 
+// A UTF-8 text with a few bytes that are not UTF-8 stays UTF-8: the attention screen names each
+// line that holds one, and the rewrite reads such a byte as Windows-1252 (where it most likely came
+// from), leaving every other line as it was.
+TEST(GeneratorExamination, StrayBytesInAUtf8TextAreNamedByLineAndMended) {
+  const std::string utf8_lines =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e, \xE6\x96\x87\xE5\xAD\x97 et l'\xC3\xA9t\xC3\xA9";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* named;
+    std::string rewritten;
+    const char* row2;  // the second line on the page after the rewrite
+  } cases[] = {
+      {"one line", CrLf({utf8_lines, "caf\xE9 cr\xE8me", utf8_lines}),
+       "Line 2 holds the byte 0xE9, which is not UTF-8.",
+       CrLf({utf8_lines, "caf\xC3\xA9 cr\xC3\xA8me", utf8_lines}), "caf\xC3\xA9 cr\xC3\xA8me"},
+      {"three lines",
+       CrLf({utf8_lines, "caf\xE9", utf8_lines, "na\xEFve", utf8_lines, "\x93quoted\x94"}),
+       "Lines 2, 4 and 6 hold bytes that are not UTF-8.",
+       CrLf({utf8_lines, "caf\xC3\xA9", utf8_lines, "na\xC3\xAFve", utf8_lines,
+             "\xE2\x80\x9Cquoted\xE2\x80\x9D"}),
+       "caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("notes.txt", c.text);
+    VirtualPlatform platform;
+    OpenNewText(platform, "notes.txt");
+    EXPECT_TRUE(RunGen(platform).exhausted);
+    ASSERT_TRUE(ShowsAttention(platform.Screen()));
+    EXPECT_NE(RowOf(platform.Screen(), c.named), 0);
+
+    VirtualPlatform rewriting;
+    OpenNewText(rewriting, "notes.txt").Type("y\r\r\r");
+    EXPECT_TRUE(RunGen(rewriting).exhausted);
+    EXPECT_EQ(dir.Read("notes.txt"), c.rewritten);
+    EXPECT_EQ(dir.Read("NOTES.BAK"), c.text);
+    // Loaded as UTF-8: the page shows the letters.
+    EXPECT_EQ(rewriting.Screen().RowUtf8Trimmed(2), c.row2);
+  }
+}
+
+// A text whose bytes beyond ASCII read as Latin-1 or Windows-1252 letters is offered a conversion
+// to UTF-8, whether it keeps the rules or not. Yes converts it (the original kept as the backup)
+// and loads it as UTF-8; No takes it as code page 437, as before, and does not ask again.
+TEST(GeneratorExamination, ALatin1TextIsOfferedAConversionToUtf8) {
+  const std::string latin1 = CrLf({"Dear S\xF8ren,",
+                                   "Gr\xFC\xDF"
+                                   "e aus K\xF6ln."});
+  const std::string utf8 = CrLf({"Dear S\xC3\xB8ren,",
+                                 "Gr\xC3\xBC\xC3\x9F"
+                                 "e aus K\xC3\xB6ln."});
+  for (const bool keeps_rules : {true, false}) {
+    SCOPED_TRACE(keeps_rules ? "keeps the rules" : "holds a tab");
+    const std::string text = keeps_rules ? latin1 : latin1 + CrLf({"a\tb"});
+    {
+      TempDir dir;
+      dir.Write("notes.txt", text);
+      VirtualPlatform platform;
+      OpenNewText(platform, "notes.txt");
+      EXPECT_TRUE(RunGen(platform).exhausted);
+      const TextScreen& screen = platform.Screen();
+      ASSERT_TRUE(ShowsAttention(screen));
+      EXPECT_NE(RowOf(screen, "The file NOTES.TXT looks like Latin-1 or Windows-1252 text,"), 0);
+      EXPECT_NE(screen.RowUtf8(7).find("line 1 would show \"S\xC2\xB0ren,\""), std::string::npos)
+          << screen.RowUtf8(7);
+      EXPECT_NE(RowOf(screen, "save your original text file as NOTES.BAK."), 0);
+    }
+    {
+      TempDir dir;
+      dir.Write("notes.txt", text);
+      VirtualPlatform platform;
+      // Yes; for the tab, the reformatting is then offered for the UTF-8 text and accepted.
+      OpenNewText(platform, "notes.txt").Type(keeps_rules ? "y" : "yy\r\r\r");
+      EXPECT_TRUE(RunGen(platform).exhausted);
+      EXPECT_EQ(dir.Read("notes.txt"), keeps_rules ? utf8 : utf8 + CrLf({"a   b"}));
+      EXPECT_EQ(dir.Read("NOTES.BAK"), text);
+      EXPECT_EQ(platform.Screen().RowUtf8Trimmed(1), "Dear S\xC3\xB8ren,");
+      EXPECT_EQ(platform.Screen().RowTrimmed(25), kCommandLine);
+    }
+    {
+      TempDir dir;
+      dir.Write("notes.txt", text);
+      VirtualPlatform platform;
+      // No; for the tab, the reformatting follows, and its rewrite does not ask again.
+      OpenNewText(platform, "notes.txt").Type(keeps_rules ? "n" : "ny\r\r\r");
+      EXPECT_TRUE(RunGen(platform).exhausted);
+      EXPECT_EQ(dir.Read("notes.txt"), keeps_rules ? text : latin1 + CrLf({"a   b"}));
+      EXPECT_EQ(platform.Screen().RowTrimmed(1), "Dear S\xF8ren,");
+      EXPECT_EQ(platform.Screen().RowTrimmed(25), kCommandLine);
+    }
+  }
+}
+
+// The PC's own accented letters and box drawing are no Latin-1 text: no offer.
+TEST(GeneratorExamination, ACodePage437TextIsNotOfferedAConversion) {
+  TempDir dir;
+  const std::string text = CrLf({"\xC9\xCD\xCD\xCD\xBB",
+                                 "\xBA Gr\x81\xE1"
+                                 "e \xBA",
+                                 "\xC8\xCD\xCD\xCD\xBC", "\x82t\x82"});
+  dir.Write("notes.txt", text);
+  VirtualPlatform platform;
+  OpenNewText(platform, "notes.txt");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  EXPECT_FALSE(ShowsAttention(platform.Screen()));
+  EXPECT_EQ(platform.Screen().RowTrimmed(25), kCommandLine);
+}
+
 }  // namespace
 }  // namespace lexi::testing
