@@ -51,11 +51,12 @@ TEST(TextEncoding, DecidedByByteOrderMarkOrValidMultibyteText) {
        "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\xF0\x9F\x98\x80 caf\xE9\r\n", TextEncoding::kUtf8},
       {"three characters and a stray byte", "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5 caf\xE9\r\n",
        TextEncoding::kCp437},
-      {"sixteen stray bytes among many characters", Repeated("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xE9 ", 16),
-       TextEncoding::kUtf8},
+      {"sixteen stray bytes among many characters",
+       Repeated("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xE9 ", 16), TextEncoding::kUtf8},
       {"seventeen stray bytes among many characters",
        Repeated("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xE9 ", 17), TextEncoding::kCp437},
-      {"a stray lead byte cut by the end", Repeated("\xC3\xA9", 8) + "\xE6\x97", TextEncoding::kUtf8},
+      {"a stray lead byte cut by the end", Repeated("\xC3\xA9", 8) + "\xE6\x97",
+       TextEncoding::kUtf8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,7 +129,8 @@ TEST(TextEncoding, CharactersAcrossChunkBordersAreCheckedWhole) {
 TEST(TextEncoding, ChunksFarApartDecideTogether) {
   const std::string ascii_block = std::string(4094, 'a') + "\r\n";
   const std::string utf8_block = std::string(4090, 'a') + "\xC3\xA9\xC3\xA9\r\n";
-  const std::string cp437_block = std::string(4074, 'a') + "\xC9" + std::string(18, '\xCD') + "\xBB\r\n";
+  const std::string cp437_block =
+      std::string(4074, 'a') + "\xC9" + std::string(18, '\xCD') + "\xBB\r\n";
   const std::string stray_block = std::string(4091, 'a') + "\xE9\xE9\xE9\r\n";
   auto blocks = [](const std::string& block, int count) {
     std::string text;
@@ -149,8 +151,8 @@ TEST(TextEncoding, ChunksFarApartDecideTogether) {
       {"byte-order mark, then code page 437 chunks",
        std::string(kUtf8ByteOrderMark) + blocks(cp437_block, 40), TextEncoding::kUtf8},
       {"ASCII only", blocks(ascii_block, 41), TextEncoding::kCp437},
-      {"five stray bytes in two chunks among UTF-8", stray_block + blocks(utf8_block, 20) +
-                                                         "\xE9\xE9" + blocks(utf8_block, 20),
+      {"five stray bytes in two chunks among UTF-8",
+       stray_block + blocks(utf8_block, 20) + "\xE9\xE9" + blocks(utf8_block, 20),
        TextEncoding::kUtf8},
       {"eighteen stray bytes in six chunks among UTF-8",
        blocks(stray_block + blocks(utf8_block, 10), 6), TextEncoding::kCp437},

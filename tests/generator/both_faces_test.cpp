@@ -12,34 +12,14 @@
 #include "generator/cli.hpp"
 #include "generator/cli_check.hpp"
 #include "generator_harness.hpp"
+#include "support/shared_documents.hpp"
 
 namespace lexi::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Document {
-  const char* what;
-  std::string text;
-  std::string control;
-};
-
-// In step, a UTF-8 text with wide characters and an emoji in link words, a text the generator
-// cannot show, a damaged control file, and a text edited since its links were saved.
-const Document kDocuments[] = {
-    {"code page 437", CrLf({"See the chapter here.", "\x82t\x82 \xB0 box", "Destination line."}),
-     ControlFileText("doc.txt", 3, {{1, 9, 15, 2}, {2, 1, 3, 0}})},
-    {"UTF-8 with wide characters",
-     CrLf({"Le \xE6\x96\x87\xE5\xAD\x97 et l'\xC3\xA9t\xC3\xA9",
-           "smile \xF0\x9F\x98\x80\xF0\x9F\x98\x80", "cible"}),
-     // The link words: the two wide characters (cells 4 to 7), the two emoji (cells 7 to 10).
-     ControlFileText("doc.txt", 3, {{1, 4, 7, 2}, {2, 7, 10, 0}})},
-    {"a tab in the text", CrLf({"one", "a\tb", "three"}),
-     ControlFileText("doc.txt", 3, {{1, 1, 3, 2}})},
-    {"a damaged control file", CrLf({"one", "two", "three"}),
-     CrLf({"doc.txt", "3", "1", "1x", "1", "2", "0"})},
-    {"a text edited since", CrLf({"one", "two"}), ControlFileText("doc.txt", 3, {{1, 1, 3, 1}})},
-};
+using Document = SharedDocument;
 
 // The document's files after `act` ran in a folder holding it; "" for a file that is not there.
 template <typename Act>
@@ -55,7 +35,7 @@ std::map<std::string, std::string> FilesAfter(const Document& doc, Act act) {
 }
 
 TEST(BothFaces, EncodingComesToTheSameVerdictAndFiles) {
-  for (const Document& doc : kDocuments) {
+  for (const Document& doc : kSharedDocuments) {
     SCOPED_TRACE(doc.what);
     bool check_clean = false;
     int status = -1;
@@ -70,12 +50,14 @@ TEST(BothFaces, EncodingComesToTheSameVerdictAndFiles) {
       RunGen(platform, "doc");
     });
     EXPECT_EQ(by_command, in_editor);
-    EXPECT_EQ(status == 0, check_clean);
+    EXPECT_EQ(status == 0, doc.encodes);
+    EXPECT_EQ(check_clean, doc.clean);
+    EXPECT_EQ(!by_command.at("DOC.ETF").empty(), doc.encodes);
   }
 }
 
 TEST(BothFaces, DecodingAnEditedFileComesToTheSameFiles) {
-  for (const Document& doc : {kDocuments[0], kDocuments[1]}) {
+  for (const Document& doc : {kSharedDocuments[0], kSharedDocuments[1]}) {
     SCOPED_TRACE(doc.what);
     std::string encoded;
     FilesAfter(doc, [&](const TempDir& dir) {
