@@ -9,19 +9,6 @@
 namespace lexi::testing {
 namespace {
 
-// What --print writes for the document, and its exit status.
-std::string Printed(const std::string& document, int& status) {
-  std::FILE* out = std::tmpfile();
-  status = reader::PrintCommand(document, out, "out");
-  std::rewind(out);
-  std::string bytes;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
-    bytes.append(buffer, got);
-  std::fclose(out);
-  return bytes;
-}
-
 // The printout of the P command and that of --print, on the same document.
 TEST(PrintCommand, WritesTheBytesThePrintCommandSends) {
   std::vector<std::string> long_lines = NumberedLines(900);
@@ -45,7 +32,7 @@ TEST(PrintCommand, WritesTheBytesThePrintCommandSends) {
     const std::string expected = session.Machine().PrinterBytes();
     ASSERT_GT(expected.size(), 500u);  // the P command printed
     int status = -1;
-    EXPECT_EQ(Printed("t", status), expected);
+    EXPECT_EQ(PrintedByCommand("t", status), expected);
     EXPECT_EQ(status, 0);
   }
 }
@@ -71,7 +58,7 @@ TEST(PrintCommand, FailuresSayWhatAndWhere) {
     c.change(session.Dir());
     ::testing::internal::CaptureStderr();
     int status = -1;
-    EXPECT_EQ(Printed(c.document, status), "");
+    EXPECT_EQ(PrintedByCommand(c.document, status), "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
     EXPECT_EQ(status, 1);
   }

@@ -2,9 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "reader/print_command.hpp"
 #include "reader/reader.hpp"
 
 namespace lexi::testing {
+
+std::string PrintedByCommand(const std::string& document, int& status) {
+  std::FILE* out = std::tmpfile();
+  EXPECT_NE(out, nullptr);
+  if (out == nullptr) return "";
+  status = reader::PrintCommand(document, out, "out");
+  std::rewind(out);
+  std::string bytes;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+    bytes.append(buffer, got);
+  std::fclose(out);
+  return bytes;
+}
 
 void WriteDocument(const TempDir& dir, const std::string& stem,
                    const std::vector<std::string>& lines, const LinkTable& links,

@@ -22,6 +22,9 @@ void WriteDocument(const TempDir& dir, const std::string& stem,
 // "Line 1", "Line 2", ... "Line count".
 std::vector<std::string> NumberedLines(int count);
 
+// What lxread --print writes for the document (in the current folder), and its exit status.
+std::string PrintedByCommand(const std::string& document, int& status);
+
 inline constexpr std::uint8_t kNormalAttr = 0x0F;   // 15 on 0
 inline constexpr std::uint8_t kLinkAttr = 0x0B;     // 11 on 0
 inline constexpr std::uint8_t kMessageAttr = 0x0E;  // 14 on 0
