@@ -14,7 +14,7 @@ TEST(ReaderBothFaces, PrintingComesToTheSameVerdictAndPrintout) {
     ReaderSession session;
     session.Dir().Write("doc.txt", doc.text);
     session.Dir().Write("DOC.LXF", doc.control);
-    session.Keys("p ");
+    session.Keys(doc.reader_warns ? " p " : "p ");
     session.Run("doc");
     const std::string on_screen = session.Machine().PrinterBytes();
 
@@ -25,7 +25,11 @@ TEST(ReaderBothFaces, PrintingComesToTheSameVerdictAndPrintout) {
 
     EXPECT_EQ(printed, on_screen);
     EXPECT_EQ(status == 0, !on_screen.empty()) << said;
-    EXPECT_EQ(status == 0, said.empty()) << said;
+    // A warning is no failure: the page and the printout still come, and the command line says it.
+    if (doc.reader_warns)
+      EXPECT_NE(said.find("Links may be out of place"), std::string::npos) << said;
+    else
+      EXPECT_EQ(status == 0, said.empty()) << said;
   }
 }
 

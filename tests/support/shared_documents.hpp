@@ -16,6 +16,8 @@ struct SharedDocument {
   std::string control;
   bool encodes;  // lxgen saves its encoded text file
   bool clean;    // lxgen --check finds nothing
+  // lxread warns before its first page (a space bar gets past the warning).
+  bool reader_warns = false;
 };
 
 // In step, a UTF-8 text with wide characters and an emoji in link words, a text the generator
@@ -34,7 +36,7 @@ inline const SharedDocument kSharedDocuments[] = {
     {"a damaged control file", CrLf({"one", "two", "three"}),
      CrLf({"doc.txt", "3", "1", "1x", "1", "2", "0"}), false, false},
     {"a text edited since", CrLf({"one", "two"}), FormatControlFile({"doc.txt", 3, {{1, 1, 3, 1}}}),
-     false, false},
+     false, false, true},
     {"UTF-8 with a stray byte",
      CrLf({"\xC3\xA9t\xC3\xA9 \xE6\x96\x87\xE5\xAD\x97 here", "caf\xE9 au lait", "end"}),
      FormatControlFile({"doc.txt", 3, {{1, 10, 13, 2}}}), true, false},
