@@ -93,13 +93,13 @@ TEST_F(WebEdition, DefaultDirectoryAndUnpublishableControlFiles) {
   }
 }
 
-// A directory that cannot be made is named with the system's reason, and nothing is written.
+// A directory that cannot be made is named with its reason, and nothing is written.
 TEST_F(WebEdition, ADirectoryThatCannotBeMadeIsNamedWithItsReason) {
   dir_.Write("taken", "a file where the directory should go");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(gen::HtmlCommand("doc", "taken/out"), 1);
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("taken: cannot make the directory: Not a directory\n"), std::string::npos)
+  EXPECT_NE(said.find("taken/out: cannot make the folder: taken is a file\n"), std::string::npos)
       << said;
   EXPECT_EQ(dir_.Read("taken"), "a file where the directory should go");
 }
