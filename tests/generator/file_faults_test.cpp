@@ -34,8 +34,11 @@ struct SaveCase {
   Files files;
   std::function<void(VirtualPlatform&)> keys;
   std::string argument;
-  bool in_place = false;        // no temporary file may be made in the folder
-  const char* older = nullptr;  // a file made five minutes older than the rest
+  bool in_place = false;  // no temporary file may be made in the folder
+  // A file made five minutes newer than the rest: files written one after the other may fall on
+  // either side of a tick of the file system's clock, and a conversion asks before it throws
+  // away a text or control file newer than the encoded one.
+  const char* newer = nullptr;
   // The keys up to the save, when the links are changed before it.
   std::function<void(VirtualPlatform&)> before_save = nullptr;
 };
@@ -77,7 +80,7 @@ std::vector<SaveCase> SaveCases() {
        [](VirtualPlatform& p) { AcceptColours(p).Type("3"); },
        "",
        false,
-       "doc.txt"},
+       "DOC.ETF"},
   };
 }
 
@@ -85,9 +88,9 @@ std::vector<SaveCase> SaveCases() {
 std::pair<Files, TextScreen> RunSave(const SaveCase& c, FileFaults& faults) {
   TempDir dir;
   for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
-  if (c.older != nullptr) {
+  if (c.newer != nullptr) {
     std::filesystem::last_write_time(
-        c.older, std::filesystem::last_write_time(c.older) - std::chrono::minutes(5));
+        c.newer, std::filesystem::last_write_time(c.newer) + std::chrono::minutes(5));
   }
   if (c.in_place) faults.FailFrom(FileCall::kMkostemp, EACCES);
   VirtualPlatform platform;
