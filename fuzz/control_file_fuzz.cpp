@@ -7,12 +7,14 @@
 // Input: the control file less its first line, which names the text file DOC.TXT (20 lines).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/document.hpp"
 #include "generator/cli_check.hpp"
@@ -65,6 +67,15 @@ lexi::Problems Checked(std::string_view control) {
   return found;
 }
 
+// The same problems in one order: the check lists them by place in the file, the reading as it
+// comes to them (a link's bad destination before its columns' order).
+std::vector<std::string> InOneOrder(const lexi::Problems& problems) {
+  std::vector<std::string> said;
+  for (const lexi::Problem& problem : problems) said.push_back(lexi::FormatProblem(problem));
+  std::sort(said.begin(), said.end());
+  return said;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lexi::ReadControlFile(bytes, "DOC.LXF", ControlTolerance::kGenerator);
   Check(generator.problems == reader.problems, "the tolerances find different problems");
   Check(generator.refused == !generator.problems.empty(), "refused without a problem, or taken");
-  Check(Checked(bytes) == reader.problems, "the check and the reading disagree");
+  Check(InOneOrder(Checked(bytes)) == InOneOrder(reader.problems),
+        "the check and the reading disagree");
   if (generator.refused) return 0;
   Check(SameControl(generator.control, reader.control), "the readers disagree on a sound file");
   const std::string formatted = lexi::FormatControlFile(generator.control);
