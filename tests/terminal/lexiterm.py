@@ -14,9 +14,11 @@ import fcntl
 import os
 import re
 import select
+import shutil
 import signal
 import struct
 import sys
+import tempfile
 import termios
 import time
 
@@ -35,6 +37,16 @@ def build_dir():
 def source_dir():
     return os.environ.get("LEXI_SOURCE_DIR") or os.path.dirname(
         os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def sample_folder(case):
+    """A fresh folder holding the sample document (GUIDE), removed when the test case ends."""
+    folder = tempfile.mkdtemp(prefix="lexiterm-")
+    case.addCleanup(shutil.rmtree, folder, True)
+    examples = os.path.join(source_dir(), "examples")
+    for name in ("GUIDE.LXF", "GUIDE.TXT"):
+        shutil.copy(os.path.join(examples, name), folder)
+    return folder
 
 
 def pc_color(ansi):

@@ -4,9 +4,7 @@ on lxgen's file selection screens; printing says where the printout went; a word
 link asks first."""
 
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -21,11 +19,7 @@ CHANGED = "File has been changed since last save. Save modified file (Y/N)?"
 
 class Dialogue(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="lexiterm-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
-        examples = os.path.join(lexiterm.source_dir(), "examples")
-        for name in ("GUIDE.LXF", "GUIDE.TXT"):
-            shutil.copy(os.path.join(examples, name), self.dir)
+        self.dir = lexiterm.sample_folder(self)
         self.write("notes.txt", b"".join(b"Note %d\r\n" % n for n in range(1, 41)))
 
     def write(self, name, data):

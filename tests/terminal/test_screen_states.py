@@ -3,9 +3,7 @@ or a message waits, shrinking and growing; a resize while the program is stopped
 waits after a program link; text pasted at a prompt and on the page."""
 
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -19,11 +17,7 @@ PASTE_START, PASTE_END = "\x1b[200~", "\x1b[201~"
 
 class ScreenStates(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="lexiterm-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
-        examples = os.path.join(lexiterm.source_dir(), "examples")
-        for name in ("GUIDE.LXF", "GUIDE.TXT"):
-            shutil.copy(os.path.join(examples, name), self.dir)
+        self.dir = lexiterm.sample_folder(self)
         self.write("notes.txt", b"".join(b"Note %d\r\n" % n for n in range(1, 101)))
         # A document whose first line holds a program link to its own line (columns 5 to 13).
         self.write("RUN.TXT", b"Run hello.sh now\r\n" + b"".join(

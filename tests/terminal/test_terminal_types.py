@@ -4,10 +4,8 @@ addressing, NO_COLOR and LXCOLORS, keys typed before the program is ready, and 8
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -19,11 +17,7 @@ FIRST_ROW = "A short tour of Lexitrail"
 
 class TerminalTypes(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="lexiterm-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
-        examples = os.path.join(lexiterm.source_dir(), "examples")
-        for name in ("GUIDE.LXF", "GUIDE.TXT"):
-            shutil.copy(os.path.join(examples, name), self.dir)
+        self.dir = lexiterm.sample_folder(self)
 
     def start(self, env, settle=True):
         term = lexiterm.Terminal([LXREAD, "guide"], self.dir, env)
