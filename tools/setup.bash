@@ -8,9 +8,17 @@ lexi_packages=(
   clang-format libpng-dev chromium ncurses-term lintian
 )
 
+# Only for the test that prints to a real CUPS queue; that test is skipped without them, so a
+# machine where they cannot be installed still runs every other test.
+lexi_printer_test_packages=(cups printer-driver-cups-pdf)
+
+# install_missing_packages [PACKAGE...]: the packages named, or the build's and tests' own.
 install_missing_packages() {
-  local missing=() package
-  for package in "${lexi_packages[@]}"; do
+  local wanted=("$@") missing=() package
+  if [ "${#wanted[@]}" -eq 0 ]; then
+    wanted=("${lexi_packages[@]}")
+  fi
+  for package in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
       missing+=("$package")
     fi
