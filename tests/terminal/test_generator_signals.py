@@ -47,22 +47,32 @@ class SignalsDuringASave(unittest.TestCase):
 
     def start_saving(self):
         """lxgen on the document, asked to save the encoded copy; returns once that save has
-        its temporary file beside DOC.ETF."""
-        t = lexiterm.Terminal([LXGEN, "DOC"], self.dir)
-        self.addCleanup(t.kill)
-        t.wait_idle()
-        t.send("y")
-        t.send("y")
-        self.assertEqual(t.row(1), "Line 1 of a text long enough to take a while")
-        t.send("d")
-        self.assertIn("Save encoded text file also (Y/N)?", t.row(25))
-        t.send("y", settle=False)
-        deadline = time.monotonic() + 20
-        while not self.temporary_files():
-            if time.monotonic() > deadline or t.exited():
-                self.fail("the save never started")
-            time.sleep(0.0005)
-        return t
+        its temporary file beside DOC.ETF. On a busy machine the whole save can come and go
+        between two looks; then the document is put back and the save tried again."""
+        for _ in range(5):
+            self.write("DOC.ETF", OLD_ENCODED)
+            t = lexiterm.Terminal([LXGEN, "DOC"], self.dir)
+            self.addCleanup(t.kill)
+            t.wait_idle()
+            t.send("y")
+            t.send("y")
+            self.assertEqual(t.row(1), "Line 1 of a text long enough to take a while")
+            t.send("d")
+            self.assertIn("Save encoded text file also (Y/N)?", t.row(25))
+            # lxgen gives way to this test, so that the save is seen while it runs.
+            os.setpriority(os.PRIO_PROCESS, t.pid, 19)
+            t.send("y", settle=False)
+            deadline = time.monotonic() + 20
+            while not self.temporary_files():
+                if os.path.getsize(self.path("DOC.ETF")) == len(self.text):
+                    break  # saved before it was seen: try again
+                if time.monotonic() > deadline or t.exited():
+                    self.fail("the save never started")
+                time.sleep(0.0005)
+            else:
+                return t
+            t.kill()
+        self.fail("the save was never seen while it ran")
 
     def assert_restored(self, t):
         self.assertEqual(t.modes(), t.shell_modes)
@@ -73,7 +83,6 @@ class SignalsDuringASave(unittest.TestCase):
     def test_one_signal_lets_the_save_finish_then_ends(self):
         for sig in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=sig.name):
-                self.write("DOC.ETF", OLD_ENCODED)
                 t = self.start_saving()
                 os.kill(t.pid, sig)
                 status = t.wait_exit()
