@@ -159,6 +159,7 @@ class EncodedTextDecoder {
   DecodedText::Failure Failure() const { return failure_; }
   std::int32_t FailedLine() const { return failed_line_; }
   const std::string& FailedText() const { return failed_text_; }
+  std::string TakeFailedText() { return std::move(failed_text_); }  // FailedText() is then empty
   TextEncoding Encoding() const { return encoding_; }
 
  private:

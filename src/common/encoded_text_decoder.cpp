@@ -6,6 +6,7 @@
 // code, which finds the same line as searching the file again for each link would.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,30 @@ std::string_view WithoutDestinationMarks(std::string_view encoded, std::string& 
   }
   buffer.append(encoded.substr(from));
   return buffer;
+}
+
+// True when a byte of the line is 0, 1 or 2 (a mark) or above 127, looked for eight bytes at a
+// time: a line of megabytes has its answer at the speed of reading it.
+bool HasMarkOrHighByte(std::string_view line) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t p = 0;
+  std::uint64_t flagged = 0;
+  for (; p + 64 <= line.size() && flagged == 0; p += 64) {
+    for (std::size_t k = 0; k < 64; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, line.data() + p + k, sizeof word);
+      // A byte below 3 borrows into its high bit when 3 is taken from it; a byte above 127 has
+      // it already. A borrow can flag the bytes above a flagged one, never a line with neither.
+      flagged |= ((word - 3 * kOnes) | word) & kHighBits;
+    }
+  }
+  if (flagged != 0) return true;
+  for (; p < line.size(); ++p) {
+    const auto code = static_cast<unsigned char>(line[p]);
+    if (code <= kDestinationMark || code >= 0x80) return true;
+  }
+  return false;
 }
 
 bool InRange(char c, int low, int high) {
@@ -177,15 +202,8 @@ void EncodedTextDecoder::NoteDestinations(std::string_view encoded_line) {
   ++noted_lines_;
   if (!codes_whole && out_of_range_line_ == 0) out_of_range_line_ = noted_lines_;
   // Most lines hold neither a mark (bytes 1 and 2) nor a byte above 127, and then there is nothing
-  // to note: the smallest and the largest byte say so, found many bytes at a time.
-  unsigned char lowest = 0xFF;
-  unsigned char highest = 0;
-  for (char c : encoded_line) {
-    const auto code = static_cast<unsigned char>(c);
-    lowest = std::min(lowest, code);
-    highest = std::max(highest, code);
-  }
-  if (lowest > kDestinationMark && highest < 0x80) {
+  // to note.
+  if (!HasMarkOrHighByte(encoded_line)) {
     all_utf8_ = all_utf8_ && encoding_ == TextEncoding::kCp437;  // as IsUtf8 of ASCII would say
     return;
   }

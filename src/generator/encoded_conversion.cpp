@@ -18,17 +18,26 @@ namespace lexi::gen {
 
 namespace {
 
-// Reads every line of the encoded text file through `each`, which returns false to stop.
-template <typename Each>
-void ReadEncodedLines(const std::string& name, Each each) {
-  files::InputFile file(name);
-  TextLines lines(file);
-  std::string_view line;
-  LineEnding ending;
-  while (lines.Next(line, ending)) {
-    if (!each(line)) return;
+// The lines of the encoded text file, once for every pass the conversion makes over them. The
+// passes share one reading: lines still held from the pass before are not read again.
+class EncodedLines {
+ public:
+  explicit EncodedLines(const std::string& name) : file_(name), lines_(file_) {}
+  // Every line through `each`, which returns false to stop.
+  template <typename Each>
+  void ForEach(Each each) {
+    lines_.Rewind();
+    std::string_view line;
+    LineEnding ending;
+    while (lines_.Next(line, ending)) {
+      if (!each(line)) return;
+    }
   }
-}
+
+ private:
+  files::InputFile file_;
+  TextLines lines_;
+};
 
 // True when the text file or the control file was changed after the encoded text file: the
 // difference between them is then work that the conversion would throw away, not an edit of the
@@ -47,13 +56,13 @@ std::int32_t FailedColumns(const EncodedTextDecoder& decoder) {
   return TextColumns(decoder.FailedText(), decoder.Encoding());
 }
 
-ConversionResult Damaged(const EncodedTextDecoder& decoder) {
+ConversionResult Damaged(EncodedTextDecoder& decoder) {
   ConversionResult result;
   result.outcome = ConversionResult::Outcome::kDamaged;
   result.failure = decoder.Failure();
   result.failed_line = decoder.FailedLine();
-  result.failed_text = decoder.FailedText();
   result.failed_columns = FailedColumns(decoder);
+  result.failed_text = decoder.TakeFailedText();  // as long as the line may be: not copied
   return result;
 }
 
@@ -71,7 +80,8 @@ EncodedStanding CompareEncodedText(const std::string& encoded, const std::string
                                    const LinkTable& links) {
   EncodedStanding standing;
   EncodedTextDecoder decoder(EncodedFileEncoding(encoded, text));
-  ReadEncodedLines(encoded, [&](std::string_view line) {
+  EncodedLines encoded_lines(encoded);
+  encoded_lines.ForEach([&](std::string_view line) {
     decoder.NoteDestinations(line);
     return true;
   });
@@ -81,7 +91,7 @@ EncodedStanding CompareEncodedText(const std::string& encoded, const std::string
   std::string_view text_line;
   std::int32_t n = 0;
   bool text_ended = false;
-  ReadEncodedLines(encoded, [&](std::string_view line) {
+  encoded_lines.ForEach([&](std::string_view line) {
     ++n;
     if (!decoder.DecodeLine(line, decoded)) return false;
     if (standing.differing_line == 0) {
@@ -128,19 +138,20 @@ Problem DecodingProblem(const std::string& encoded, DecodedText::Failure failure
 }
 
 // Two passes over the encoded text: the first notes the first line of every destination mark and
-// finds damaged code bytes, the second takes the marks out and writes the text.
+// finds damaged code bytes, the second takes the marks out and writes the text. A file that is
+// small, or mostly one long line, is read once for both.
 ConversionResult ConvertEncodedText(const ConversionFiles& names,
                                     const ConfirmNewerText& convert_newer_text) {
   EncodedTextDecoder decoder(EncodedFileEncoding(names.encoded, names.text));
-  ReadEncodedLines(names.encoded, [&](std::string_view line) {
+  EncodedLines encoded_lines(names.encoded);
+  encoded_lines.ForEach([&](std::string_view line) {
     decoder.NoteDestinations(line);
     return true;
   });
   std::string decoded;
   if (const std::int32_t damaged = decoder.FirstDamagedLine(); damaged != 0) {
     // Decoding up to that line gives its number and text the way every other failure does.
-    ReadEncodedLines(names.encoded,
-                     [&](std::string_view line) { return decoder.DecodeLine(line, decoded); });
+    encoded_lines.ForEach([&](std::string_view line) { return decoder.DecodeLine(line, decoded); });
     return Damaged(decoder);
   }
   files::OutputFile text(names.text);
@@ -157,7 +168,7 @@ ConversionResult ConvertEncodedText(const ConversionFiles& names,
   std::string_view old_line;
   std::int32_t lines_written = 0;
   bool damaged = false;
-  ReadEncodedLines(names.encoded, [&](std::string_view line) {
+  encoded_lines.ForEach([&](std::string_view line) {
     if (!decoder.DecodeLine(line, decoded)) {
       damaged = true;
       return false;
