@@ -65,4 +65,34 @@ std::string OutsideDocumentFolder(const std::string& path, std::string_view docu
   return where.empty() ? path : where;
 }
 
+namespace {
+
+// True when another file beside `name` has a name that differs from its only in case.
+bool HasCaseTwin(const std::string& name) {
+  const std::string on_disk = files::Resolve(name);
+  for (const std::string& match : files::CaseBlindMatches(on_disk)) {
+    if (match != on_disk && !files::SameFile(match, on_disk)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+files::ExactNames KeepOwnNamesExact(const std::string& control_name, const std::string& text_path) {
+  if (!HasCaseTwin(text_path) && !HasCaseTwin(control_name)) return {};
+  const std::size_t slash = control_name.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : control_name.substr(0, slash + 1);
+  const std::string last = control_name.substr(folder.size());
+  std::vector<std::string> extensions;
+  for (std::string_view extension : names::kOwnExtensions) extensions.emplace_back(extension);
+  return files::ExactNames(folder, last.substr(0, last.find('.')), std::move(extensions));
+}
+
+std::vector<std::string> AmbiguousName(const std::string& typed) {
+  if (files::Resolve(typed) == typed) return {};  // spelt as a file, or no file at all
+  std::vector<std::string> matches = files::CaseBlindMatches(typed);
+  if (matches.size() < 2) matches.clear();
+  return matches;
+}
+
 }  // namespace lexi

@@ -6,6 +6,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/files.hpp"
 
 namespace lexi {
 
@@ -48,5 +51,20 @@ FoundFile LocateDocumentFile(std::string_view name, std::string_view document_fo
 // unless the author says so.
 std::string OutsideDocumentFolder(const std::string& path, std::string_view document_folder,
                                   bool read = false);
+
+// Two texts whose names differ only in case (notes.txt and NOTES.TXT) each have their own files,
+// named from their own spelling (notes.LXF, notes.ETF; NOTES.LXF, NOTES.ETF), and a case-blind
+// lookup of one's would reach the other's. When the text file at `text_path` or the control file
+// `control_name` (as on disk) has such a twin beside it, the document's own files (control file,
+// encoded text, snapshot, unsaved links, backups) are kept to the control file's spelling for as
+// long as the returned value lives; otherwise nothing changes and they are found whatever their
+// case, as a classic document's always were.
+files::ExactNames KeepOwnNamesExact(const std::string& control_name, const std::string& text_path);
+
+// The files a typed name could mean when it is not spelt as any of them and several differ from
+// it only in case ("Notes.txt" with notes.txt and NOTES.TXT beside it): which one is meant cannot
+// be told, and the caller asks for the name as spelt. Empty when the name is spelt as a file, or
+// matches one file or none.
+std::vector<std::string> AmbiguousName(const std::string& typed);
 
 }  // namespace lexi

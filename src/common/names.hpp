@@ -37,6 +37,9 @@ std::string EncodedAtSave(std::string_view control_name);
 std::string ControlSibling(std::string_view control_name, std::string_view extension);
 // Encoded text file read by a conversion: the text file's stem + ".ETF".
 std::string EncodedForConversion(std::string_view text_name);
+// The extensions of the files lxgen keeps for a document beside its text: control file, encoded
+// text, snapshot, unsaved links and backups.
+inline constexpr std::string_view kOwnExtensions[] = {"LXF", "ETF", "LXS", "LXR", "BAK"};
 // The backup of a text file that is reformatted or replaced by a conversion: the stem of the
 // upper-cased name + ".BAK".
 std::string ReformatBackup(std::string_view text_name);

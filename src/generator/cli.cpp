@@ -66,6 +66,7 @@ int EncodeCommand(const std::string& document) {
     return Fail({missing});
   }
   const std::string text_path = found.Path();
+  const files::ExactNames own_names = KeepOwnNamesExact(control_name, text_path);
   // Links saved on another version of the text would be encoded on other words.
   try {
     if (StandAgainstSnapshot(control_name, files::ReadWholeFile(control_name), text_path)

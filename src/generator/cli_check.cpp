@@ -56,6 +56,7 @@ class Checker {
     if (control_.text_file_name.empty()) return Finish();
     // Found as the programs find it: here first, then beside the control file.
     text_name_ = files::Resolve(LocateDocumentFile(control_.text_file_name, folder_).Path());
+    own_names_ = KeepOwnNamesExact(control_name_, text_name_);
     problems_before_text_ = problems_.size();
     if (!files::Exists(text_name_)) {
       Problem& missing = Report(control_name_, 1, 1, ProblemKind::kTextMissing);
@@ -299,6 +300,7 @@ class Checker {
   std::string folder_;  // where the control file lies, for the files the document names
   CheckScope scope_;
   std::string text_name_;
+  files::ExactNames own_names_;  // while the text has a case twin beside it
   TextEncoding encoding_ = TextEncoding::kCp437;
   ControlFile control_;
   bool text_read_ = false;

@@ -2,6 +2,7 @@
 // into the text file and the control file.
 #include <string>
 
+#include "common/document_lookup.hpp"
 #include "common/names.hpp"
 #include "common/sentence_pages.hpp"
 #include "common/text_snapshot.hpp"
@@ -103,6 +104,10 @@ Entry LoadControlFile(GeneratorState& g) {
   EmptyBackStack(g);
   ControlFile& control = reading.control;
   g.TextFileName = control.text_file_name;
+  g.own_names = files::ExactNames();
+  g.own_names = KeepOwnNamesExact(on_disk, TextFilePath(g));
+  // Its own files are named from the control file as it is spelt on disk.
+  if (g.own_names.Active()) g.DocumentName = on_disk;
   g.LineCount = control.line_count;
   g.links = std::move(control.links);
   g.window.SetRange(1, g.LineCount);
@@ -112,7 +117,7 @@ Entry LoadControlFile(GeneratorState& g) {
 
 Entry ConvertEncoded(GeneratorState& g) {
   Console& console = g.console;
-  const DecodePlan plan = PlanDecode(g.EncodedFileName);
+  DecodePlan plan = PlanDecode(g.EncodedFileName);
   g.EncodedFileName = plan.typed;
   g.DocumentName = plan.control;
   g.DocumentFolder = plan.folder;
@@ -132,6 +137,8 @@ Entry ConvertEncoded(GeneratorState& g) {
   }
   g.TextFileName = plan.text_name;
   g.EncodedFileName = plan.encoded;
+  g.own_names = std::move(plan.own_names);
+  if (g.own_names.Active()) g.DocumentName = files::Resolve(plan.control);
   g.conversion = ConversionFilesOf(plan);
   g.links.clear();
   g.PendingLink.reset();

@@ -277,6 +277,7 @@ DecodePlan PlanDecode(const std::string& typed_name) {
   if (!text.found && !plan.text_name.empty() && plan.text_name.front() != '/')
     text.directory = plan.folder;
   plan.text_path = text.Path();
+  plan.own_names = KeepOwnNamesExact(files::Resolve(plan.control), plan.text_path);
   plan.encoded = KeepTypedTwin(
       typed, LocateDocumentFile(names::EncodedForConversion(plan.text_name), plan.folder).Path());
   plan.backup = NewFileName(text.directory + names::ReformatBackup(text.name));

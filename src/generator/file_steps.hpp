@@ -75,6 +75,8 @@ struct DecodePlan {
   std::string encoded;
   std::string backup;
   ControlFile current;  // the control file as it stands, to tell whether a conversion changes it
+  // Keeps the document's own files to the control file's spelling while the text has a case twin.
+  files::ExactNames own_names;
   // Where the text or its backup would be written when that lies outside the control file's
   // folder (a name such as "../x" or "/x" in the control file): "" when both lie inside. Asked
   // about on the screen; the command line refuses it unless told.

@@ -116,6 +116,9 @@ struct GeneratorState final : PageProgram {
   std::string DocumentName;
   std::string DocumentFolder;  // where the control file lies, for the files the document names
   std::string EncodedFileName;
+  // The document's own files are named exactly as its control file is spelt while its text has a
+  // case twin beside it: the twin's files are never read or written for it.
+  files::ExactNames own_names;
   std::int32_t LineCount = 0;
   LinkTable links;  // completed links only; LinkCount is links.size()
   // A link word marked but still waiting for its destination. It stays outside the table, so

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/document_lookup.hpp"
 #include "common/names.hpp"
 #include "generator/file_list.hpp"
 #include "generator/new_file_name.hpp"
@@ -96,9 +97,27 @@ Entry AskTextFileName(GeneratorState& g) {
 }
 
 Entry OpenNewText(GeneratorState& g, const std::string& name) {
+  if (std::vector<std::string> choices = AmbiguousName(name); !choices.empty()) {
+    // Which of two texts that differ only in case is meant cannot be told: nothing is opened.
+    std::sort(choices.begin(), choices.end());
+    std::string listed = choices.front();
+    for (std::size_t i = 1; i < choices.size(); ++i)
+      listed += (i + 1 == choices.size() ? " or " : ", ") + choices[i];
+    g.platform.Bell();
+    g.console.ClearScreen();
+    g.console.Locate(10, 1);
+    g.console.PrintCentered(name + " could be " + listed + ".");
+    g.console.PrintCentered("Type the name as it is spelt.");
+    g.console.WaitForSpace("");
+    g.console.ClearScreen();
+    return g.document_loaded ? Entry::kShowPage : Entry::kSelectInput;
+  }
   g.TextFileName = name;
   g.DocumentName = names::ControlForNewText(name);
   g.DocumentFolder = DocumentFolder(g.DocumentName);
+  // Named from the text as it is spelt; with a twin beside it, only that spelling is its own.
+  g.own_names = files::ExactNames();
+  g.own_names = KeepOwnNamesExact(g.DocumentName, name);
   g.EncodedFileName = names::EncodedForNewText(name);
   g.links.clear();
   g.PendingLink.reset();

@@ -70,6 +70,7 @@ int RelinkCommand(const std::string& document, const std::string& old_text) {
     const FoundFile found = LocateDocumentFile(doc.text_file_name, DocumentFolder(control));
     if (!found.found) return Fail(control + ": text file " + doc.text_file_name + " is missing");
     const std::string text_path = found.Path();
+    const files::ExactNames own_names = KeepOwnNamesExact(control, text_path);
     const std::string text_shown = files::Resolve(text_path);
     const DocumentRelink relink =
         RelinkDocument(control, bytes, doc.links, text_path, text_shown, old_text);

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -417,7 +419,102 @@ std::string FindBlind(const std::string& directory, std::string_view last) {
   return found;
 }
 
+// The families of names kept exact (ExactNames), by the identity of their folder.
+struct ExactFamily {
+  std::uint64_t id = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string stem;
+  std::vector<std::string> extensions;
+};
+
+struct ExactFamilies {
+  std::mutex lock;
+  std::vector<ExactFamily> families;
+  std::uint64_t next_id = 1;
+  std::atomic<std::size_t> count{0};  // read without the lock: most runs keep none
+};
+
+ExactFamilies& Families() {
+  static ExactFamilies families;
+  return families;
+}
+
+// The name as spelt (its folder found as usual) when it belongs to a family kept exact.
+std::optional<std::string> ExactSpelling(const std::string& name) {
+  ExactFamilies& registry = Families();
+  if (registry.count.load(std::memory_order_acquire) == 0) return std::nullopt;
+  const auto [directory, last] = SplitName(name);
+  const std::size_t dot = last.find('.');
+  if (dot == std::string::npos) return std::nullopt;
+  const std::string_view stem = std::string_view(last).substr(0, dot);
+  const std::string_view extension = std::string_view(last).substr(dot + 1);
+  std::vector<std::pair<dev_t, ino_t>> folders;
+  {
+    std::lock_guard<std::mutex> hold(registry.lock);
+    for (const ExactFamily& family : registry.families) {
+      if (family.stem != stem) continue;
+      for (const std::string& kept : family.extensions) {
+        if (SameBlind(kept, extension)) folders.emplace_back(family.device, family.inode);
+      }
+    }
+  }
+  if (folders.empty()) return std::nullopt;
+  const std::string folder =
+      directory.size() > 1 ? Resolve(directory.substr(0, directory.size() - 1)) + "/" : directory;
+  struct stat info;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return std::nullopt;
+  for (const auto& [device, inode] : folders) {
+    if (device == info.st_dev && inode == info.st_ino) return folder + last;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+ExactNames::ExactNames(const std::string& folder, std::string stem,
+                       std::vector<std::string> extensions) {
+  struct stat info;
+  const std::string found = folder.empty() ? "." : Resolve(folder);
+  if (::stat(found.c_str(), &info) != 0) return;  // no folder: nothing of it to find
+  ExactFamilies& registry = Families();
+  std::lock_guard<std::mutex> hold(registry.lock);
+  id_ = registry.next_id++;
+  registry.families.push_back(
+      {id_, info.st_dev, info.st_ino, std::move(stem), std::move(extensions)});
+  registry.count.store(registry.families.size(), std::memory_order_release);
+}
+
+ExactNames& ExactNames::operator=(ExactNames&& other) noexcept {
+  if (this != &other) {
+    Release();
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+void ExactNames::Release() noexcept {
+  if (id_ == 0) return;
+  ExactFamilies& registry = Families();
+  std::lock_guard<std::mutex> hold(registry.lock);
+  std::erase_if(registry.families, [this](const ExactFamily& family) { return family.id == id_; });
+  registry.count.store(registry.families.size(), std::memory_order_release);
+  id_ = 0;
+}
+
+std::vector<std::string> CaseBlindMatches(const std::string& name) {
+  const auto [directory, last] = SplitName(name);
+  const std::string folder =
+      directory.size() > 1 ? Resolve(directory.substr(0, directory.size() - 1)) + "/" : directory;
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (SameBlind(entry->d_name, last)) found.push_back(folder + entry->d_name);
+  }
+  ::closedir(dir);
+  return found;
+}
 
 // Each folder of the name that does not exist as spelt is looked for case-blind in the one before
 // it. The walk goes back to the longest start of the name that exists and then forward, in a loop:
@@ -425,6 +522,7 @@ std::string FindBlind(const std::string& directory, std::string_view last) {
 // it is, and every call on it then fails with its own reason.
 std::string Resolve(const std::string& name) {
   if (name.empty() || name.size() >= PATH_MAX || PathExists(name)) return name;
+  if (std::optional<std::string> exact = ExactSpelling(name)) return *exact;
   // The lengths of the starts of the name still to find, the whole name first.
   std::vector<std::size_t> pending{name.size()};
   std::string found;  // the resolved folder part of the shortest pending start, ending in "/"

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lexi::files {
@@ -60,6 +61,32 @@ class FileError : public std::runtime_error {
 // The name under which the file exists: the name itself when it exists, else the first entry of
 // its directory that matches it case-blind; the name unchanged when neither exists.
 std::string Resolve(const std::string& name);
+// Every name in the folder of `name` that differs from its last part only in the case of its
+// letters, as spelt on disk, the name itself included when it exists; in directory order.
+std::vector<std::string> CaseBlindMatches(const std::string& name);
+
+// The files of a document whose text has a case twin beside it (notes.txt and NOTES.TXT) are
+// looked up under their names exactly as spelt: a case-blind match would be the twin's. While an
+// ExactNames lives, a name in `folder` ("" for the current one) whose stem (the part before its
+// first ".") is `stem` exactly and whose extension is one of `extensions` (any case) is never
+// looked up case-blind: Resolve() gives it as spelt, its folder found as usual. Every other name
+// is looked up as before.
+class ExactNames {
+ public:
+  ExactNames() = default;
+  ExactNames(const std::string& folder, std::string stem, std::vector<std::string> extensions);
+  ExactNames(ExactNames&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+  ExactNames& operator=(ExactNames&& other) noexcept;
+  ExactNames(const ExactNames&) = delete;
+  ExactNames& operator=(const ExactNames&) = delete;
+  ~ExactNames() { Release(); }
+  bool Active() const { return id_ != 0; }
+
+ private:
+  void Release() noexcept;
+  std::uint64_t id_ = 0;
+};
+
 // True when Resolve() finds a regular file.
 bool Exists(const std::string& name);
 // True when both names reach one and the same file (links followed).

@@ -41,6 +41,8 @@ Entry EndWithMessage(ReaderState& state, const std::string& message) {
 // counts are compared once the text was read (NoteLinesDiffer).
 void MoveLinksToText(Document& doc, const std::string& control_name, std::string_view bytes) {
   LinksOnText& news = doc.links_on_text;
+  // Not the snapshot of a twin whose name differs only in case.
+  const files::ExactNames own_names = KeepOwnNamesExact(control_name, doc.TextFilePath);
   const std::string snapshot = files::Resolve(SnapshotNameOf(control_name));
   try {
     if (StandAgainstSnapshot(control_name, bytes, doc.TextFilePath).standing !=

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/files.hpp"
 #include "support/temp_dir.hpp"
 
@@ -73,6 +78,63 @@ TEST(DocumentFolder, TheControlFilesFolderAsItIsSpeltOnDisk) {
   EXPECT_EQ(DocumentFolder("/GUIDE.LXF"), "/");
   const std::string absolute = (places.dir.Path() / "book").string();
   EXPECT_EQ(DocumentFolder(absolute + "/GUIDE.LXF"), absolute + "/");
+}
+
+// A text with a case twin keeps its own files to its control file's spelling: the twin's are not
+// found for it, whatever the program asks for. Without a twin (a classic document, or a family of
+// mixed case), names are found case-blind as ever.
+TEST(KeepOwnNamesExact, ATextWithACaseTwinNeverReachesTheTwinsFiles) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.Path() / "book");
+  for (const char* name :
+       {"book/notes.txt", "book/notes.LXF", "book/notes.ETF", "book/notes.LXS", "book/NOTES.TXT",
+        "book/NOTES.LXF", "book/notes.pcx", "GUIDE.TXT", "GUIDE.LXF", "guide.etf"}) {
+    dir.Write(name, name);
+  }
+  struct Case {
+    std::string_view control;
+    std::string_view text;
+    std::string_view asked;
+    std::string_view reached;  // the name Resolve gives while the names are kept
+    bool kept;                 // the document's names are kept exact
+  } const cases[] = {
+      {"book/NOTES.LXF", "book/NOTES.TXT", "book/NOTES.ETF", "book/NOTES.ETF", true},
+      {"book/NOTES.LXF", "book/NOTES.TXT", "BOOK/NOTES.LXS", "book/NOTES.LXS", true},
+      {"book/NOTES.LXF", "book/NOTES.TXT", "book/NOTES.lxr", "book/NOTES.lxr", true},
+      {"book/NOTES.LXF", "book/NOTES.TXT", "book/NOTES.LXF", "book/NOTES.LXF", true},
+      // Only the document's own kinds of file: a picture it names is found as before.
+      {"book/NOTES.LXF", "book/NOTES.TXT", "book/NOTES.PCX", "book/notes.pcx", true},
+      // The twin's own names are its own.
+      {"book/notes.LXF", "book/notes.txt", "book/notes.ETF", "book/notes.ETF", true},
+      // A control file found case-blind names the family.
+      {"book/notes.LXF", "book/notes.txt", "book/NOTES.ETF", "book/notes.ETF", true},
+      // No twin: the classic lookup.
+      {"GUIDE.LXF", "GUIDE.TXT", "GUIDE.ETF", "guide.etf", false},
+      {"guide.LXF", "GUIDE.TXT", "guide.ETF", "guide.etf", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const files::ExactNames kept =
+        KeepOwnNamesExact(files::Resolve(std::string(c.control)), std::string(c.text));
+    EXPECT_EQ(kept.Active(), c.kept);
+    EXPECT_EQ(files::Resolve(std::string(c.asked)), c.reached);
+  }
+  // Once let go, the lookup is case-blind again.
+  EXPECT_EQ(files::Resolve("book/NOTES.ETF"), "book/notes.ETF");
+}
+
+TEST(AmbiguousName, NamesEveryFileATypedNameCouldMean) {
+  testing::TempDir dir;
+  for (const char* name : {"notes.txt", "NOTES.TXT", "guide.txt"}) dir.Write(name, name);
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(sorted(AmbiguousName("Notes.txt")),
+            (std::vector<std::string>{"NOTES.TXT", "notes.txt"}));
+  EXPECT_TRUE(AmbiguousName("notes.txt").empty());  // spelt as one of them
+  EXPECT_TRUE(AmbiguousName("GUIDE.TXT").empty());  // one file only
+  EXPECT_TRUE(AmbiguousName("gone.txt").empty());
 }
 
 }  // namespace

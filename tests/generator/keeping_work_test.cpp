@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "generator/recovery_file.hpp"
 #include "generator_harness.hpp"
 #include "support/privileges.hpp"
 
@@ -222,6 +223,55 @@ TEST(GeneratorCaseTwins, TheChosenEncodedFileIsConverted) {
   AcceptColours(platform).Type("3doc.etf\r");
   EXPECT_TRUE(RunGen(platform).exhausted);
   EXPECT_EQ(dir.Read("DOC.TXT"), CrLf({"chosen"}));
+}
+
+// notes.txt is linked (notes.LXF, notes.ETF, its snapshot and unsaved links) and NOTES.TXT is
+// another text beside it. Working on NOTES.TXT, whether chosen as a new text or opened by its
+// control file, asks nothing about the twin's links, offers none of its unsaved ones, and saves
+// under NOTES.* only: not one of the twin's files changes.
+TEST(GeneratorCaseTwins, ATextsOwnFilesAreNeverItsTwins) {
+  const std::string twin_control = CrLf({"notes.txt", "3", "1", "1", "1", "2", "1", "0"});
+  const std::string twin_recovery =
+      gen::FormatRecovery({1700000000, 0x1234abcd, CrLf({"notes.txt", "3", "0"})});
+  struct Case {
+    const char* argument;
+    bool control_file_there;  // NOTES.LXF saved before, without its other files
+  } const cases[] = {{"NOTES.TXT", false}, {"NOTES", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    TempDir dir;
+    dir.Write("notes.txt", CrLf({"twin one", "twin two", "twin three"}));
+    dir.Write("notes.LXF", twin_control);
+    dir.Write("notes.ETF", "the twin's encoded text");
+    dir.Write("notes.LXS", "the twin's snapshot");
+    dir.Write("notes.LXR", twin_recovery);
+    dir.Write("NOTES.TXT", CrLf({"Own line", "Second"}));
+    if (c.control_file_there) dir.Write("NOTES.LXF", CrLf({"NOTES.TXT", "2", "0"}));
+    VirtualPlatform platform;
+    AcceptColours(platform).Type("m\rm").Type("dy");
+    EXPECT_TRUE(RunGen(platform, c.argument).exhausted);
+    EXPECT_EQ(platform.Screen().RowTrimmed(1), "Own line");
+    EXPECT_EQ(dir.Read("NOTES.LXF"), CrLf({"NOTES.TXT", "2", "1", "1", "1", "1", "0"}));
+    EXPECT_NE(dir.Read("NOTES.ETF").find("Second"), std::string::npos);
+    EXPECT_NE(dir.Read("NOTES.LXS").find("Own line"), std::string::npos);
+    EXPECT_EQ(dir.Read("notes.LXF"), twin_control);
+    EXPECT_EQ(dir.Read("notes.ETF"), "the twin's encoded text");
+    EXPECT_EQ(dir.Read("notes.LXS"), "the twin's snapshot");
+    EXPECT_EQ(dir.Read("notes.LXR"), twin_recovery);
+  }
+}
+
+// A typed name spelt as neither of two twins could mean either: nothing is opened.
+TEST(GeneratorCaseTwins, ANameThatCouldMeanEitherTwinIsRefused) {
+  TempDir dir;
+  dir.Write("notes.txt", CrLf({"one"}));
+  dir.Write("NOTES.TXT", CrLf({"two"}));
+  VirtualPlatform platform;
+  AcceptColours(platform);
+  EXPECT_TRUE(RunGen(platform, "Notes.txt").exhausted);
+  EXPECT_NE(RowOf(platform.Screen(), "Notes.txt could be NOTES.TXT or notes.txt."), 0);
+  EXPECT_NE(RowOf(platform.Screen(), "Type the name as it is spelt."), 0);
+  EXPECT_EQ(FileNames(dir.Path()), "NOTES.TXT notes.txt ");
 }
 
 // The sample's encoded file after a UTF-8 editor re-encoded it: its code bytes are no link codes.
