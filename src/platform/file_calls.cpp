@@ -34,6 +34,7 @@ const FileCalls& SystemCalls() {
       },
       [](int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); },
       [](const char* path, mode_t mode) { return ::mkdir(path, mode); },
+      [](int* fds, int flags) { return ::pipe2(fds, flags); },
   };
   return calls;
 }

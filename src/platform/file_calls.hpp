@@ -33,6 +33,7 @@ struct FileCalls {
   int (*fallocate)(int fd, int mode, off_t offset, off_t length);
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*mkdir)(const char* path, mode_t mode);
+  int (*pipe2)(int* fds, int flags);  // fds: two descriptors, the reading end first
 };
 
 // The calls the system offers.

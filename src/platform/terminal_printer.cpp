@@ -39,10 +39,13 @@ std::string FirstLine(std::string_view answer) {
 }
 
 // Writes everything to a descriptor; the first failure is kept for Close(). A spooler's answer
-// (its standard output and error) comes back through `answer`.
+// (its standard output and error) comes back through `answer`. A printout that fails leaves
+// nothing behind: a printer file it made is removed, a spooler is stopped before it has the end of
+// the printout, so that it never queues part of one, and waited for.
 class DescriptorPrinter : public PrinterSink {
  public:
-  DescriptorPrinter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  DescriptorPrinter(int fd, std::string name, bool created)
+      : fd_(fd), name_(std::move(name)), created_(created) {}
   DescriptorPrinter(int fd, pid_t spooler, int answer)
       : fd_(fd), spooler_(spooler), answer_(answer), name_("lp") {}
   ~DescriptorPrinter() override {
@@ -67,12 +70,16 @@ class DescriptorPrinter : public PrinterSink {
 
   PathMessage Close() override {
     if (fd_ < 0) return {};
-    if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+    // Part of a printout is no printout: the spooler goes before it sees the pipe's end.
+    if (spooler_ > 0 && error_ != 0) ::kill(spooler_, SIGTERM);
+    if (files::Calls().close(fd_) != 0 && error_ == 0) error_ = errno;
     fd_ = -1;
     if (spooler_ <= 0) {
-      if (error_ != 0)
+      if (error_ != 0) {
+        if (created_) ::unlink(name_.c_str());
         throw PlatformError(
             PathMessage{"Printer error: ", name_, std::string(": ") + std::strerror(error_) + "."});
+      }
       return PathMessage{"Printed to ", name_, ""};
     }
     // The spooler has all of the printout: its answer ends when it does.
@@ -83,9 +90,10 @@ class DescriptorPrinter : public PrinterSink {
     }
     spooler_ = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      // Why lp refused, when it said; else the write that failed, when one did.
       const std::string said = FirstLine(answer);
-      if (said.empty()) throw PlatformError("Printer error: lp did not accept the printout.");
-      throw PlatformError("Printer error: " + said);
+      if (!said.empty()) throw PlatformError("Printer error: " + said);
+      if (error_ == 0) throw PlatformError("Printer error: lp did not accept the printout.");
     }
     if (error_ != 0)
       throw PlatformError("Printer error: lp: " + std::string(std::strerror(error_)) + ".");
@@ -97,6 +105,7 @@ class DescriptorPrinter : public PrinterSink {
   pid_t spooler_ = -1;
   int answer_ = -1;
   std::string name_;
+  bool created_ = false;
   int error_ = 0;
 };
 
@@ -117,12 +126,23 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
+// An existing printer file (or device) is written over; a new one is made so that this printout
+// knows it made it.
 std::unique_ptr<PrinterSink> OpenPrinterFile(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const files::FileCalls& calls = files::Calls();
+  bool created = false;
+  int fd = calls.open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
+  if (fd < 0 && errno == ENOENT) {
+    fd = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = fd >= 0;
+    // A link to a file still to be made: made where it leads, as any other program would.
+    if (fd < 0 && errno == EEXIST)
+      fd = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  }
   if (fd < 0)
     throw PlatformError(
         PathMessage{"Printer error: ", name, std::string(": ") + std::strerror(errno) + "."});
-  return std::make_unique<DescriptorPrinter>(fd, name);
+  return std::make_unique<DescriptorPrinter>(fd, name, created);
 }
 
 // lp reads the printout from a pipe; its answer ("request id is ...", or why it refused) comes
@@ -130,10 +150,10 @@ std::unique_ptr<PrinterSink> OpenPrinterFile(const std::string& name) {
 std::unique_ptr<PrinterSink> OpenSpooler() {
   if (!OnPath("lp")) throw PlatformError("No printer: no lp installed; set LXPRINTER=file.");
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
+  if (files::Calls().pipe2(pipe_fds, O_CLOEXEC) != 0)
     throw PlatformError(std::string("Printer error: ") + std::strerror(errno) + ".");
   int answer_fds[2];
-  if (::pipe2(answer_fds, O_CLOEXEC) != 0) {
+  if (files::Calls().pipe2(answer_fds, O_CLOEXEC) != 0) {
     const int error = errno;
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);

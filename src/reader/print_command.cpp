@@ -9,6 +9,7 @@
 
 #include "common/cli_arguments.hpp"
 #include "common/document_lookup.hpp"
+#include "platform/file_calls.hpp"
 #include "reader/document_loading.hpp"
 #include "reader/printing.hpp"
 
@@ -18,21 +19,29 @@ namespace {
 
 constexpr std::string_view kProgram = "lxread";
 
-// A printer that is a stream: a write that fails says why.
+// A printer that is an open stream (the standard output): the printout goes to its descriptor in
+// the large pieces the printing hands over, through the file layer like every other write; a
+// write that fails says why.
 class StreamPrinter : public PrinterSink {
  public:
   StreamPrinter(std::FILE* out, std::string name) : out_(out), name_(std::move(name)) {}
   void Write(std::string_view bytes) override {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) Fail();
+    if (std::fflush(out_) != 0) Fail(errno);  // what the stream holds goes first
+    const int fd = fileno(out_);
+    while (!bytes.empty()) {
+      const ssize_t n = files::Calls().write(fd, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Fail(n < 0 ? errno : EIO);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
   }
   PathMessage Close() override {
-    if (std::fflush(out_) != 0 || std::ferror(out_) != 0) Fail();
+    if (std::fflush(out_) != 0 || std::ferror(out_) != 0) Fail(errno);
     return PathMessage{"Printed to ", name_, ""};
   }
 
  private:
-  [[noreturn]] void Fail() const {
-    const int error = errno;
+  [[noreturn]] void Fail(int error) const {
     throw PlatformError(name_ + ": cannot write the printout: " + std::strerror(error));
   }
 

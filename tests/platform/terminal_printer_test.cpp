@@ -1,13 +1,17 @@
 #include "platform/terminal_printer.hpp"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <csignal>
 #include <optional>
 #include <string>
 
 #include "platform/environment_variable.hpp"
+#include "support/file_faults.hpp"
 #include "support/temp_dir.hpp"
 
 namespace lexi {
@@ -162,6 +166,105 @@ TEST(SystemPrinter, TheSpoolersEndDecidesWhetherThePrintoutWasAccepted) {
     }
   }
   std::signal(SIGPIPE, previous);
+}
+
+// The descriptors this process has open.
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    while (::readdir(fds) != nullptr) ++count;
+    ::closedir(fds);
+  }
+  return count;
+}
+
+// Each call of the printer made to fail in turn: opening the LXPRINTER file or lp's pipes, a
+// write, the close. Each gives its reason on the bottom line, and leaves nothing behind: no
+// printer file of its own making, no part of a printout queued, no descriptor open, no lp process
+// unwaited.
+TEST(SystemPrinter, EveryFailingCallIsReportedAndLeavesNothingBehind) {
+  using testing::FileCall;
+  struct Case {
+    const char* what;
+    bool to_file;  // LXPRINTER names a file not there yet; else lp
+    FileCall call;
+    int err;
+    int nth;
+    std::string message;  // with FILE for the printer file's path
+  };
+  const Case cases[] = {
+      {"the file cannot be made", true, FileCall::kOpen, EACCES, 1,
+       "Printer error: FILE: Permission denied."},
+      {"a write to the file", true, FileCall::kWrite, ENOSPC, 0,
+       "Printer error: FILE: No space left on device."},
+      {"closing the file", true, FileCall::kClose, EIO, 0,
+       "Printer error: FILE: Input/output error."},
+      {"lp's pipe for the printout", false, FileCall::kPipe, EMFILE, 0,
+       "Printer error: Too many open files."},
+      {"lp's pipe for its answer", false, FileCall::kPipe, EMFILE, 1,
+       "Printer error: Too many open files."},
+      {"a write to lp", false, FileCall::kWrite, EIO, 0, "Printer error: lp: Input/output error."},
+      {"closing lp's pipe", false, FileCall::kClose, EIO, 0,
+       "Printer error: lp: Input/output error."},
+  };
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const std::string file = (dir.Path() / "printout").string();
+    std::optional<FakeSpooler> lp;
+    std::optional<EnvironmentVariable> printer;
+    if (c.to_file) {
+      printer.emplace("LXPRINTER", file);
+    } else {
+      // Queues the printout (leaves "queued") once it has all of it.
+      lp.emplace(dir,
+                 "cat >/dev/null && touch \"$(dirname \"$0\")/queued\"\n"
+                 "echo 'request id is PDF-1 (1 file(s))'");
+    }
+    const int descriptors = OpenDescriptors();
+    std::string message;
+    {
+      testing::FileFaults faults;
+      faults.Fail(c.call, c.err, c.nth);
+      try {
+        auto sink = OpenSystemPrinter();
+        sink->Write("page\r\n");
+        sink->Close();
+      } catch (const PlatformError& error) {
+        message = error.what();
+      }
+      EXPECT_TRUE(faults.AllStruck());
+    }
+    std::string expected = c.message;
+    if (const auto at = expected.find("FILE"); at != std::string::npos)
+      expected.replace(at, 4, file);
+    EXPECT_EQ(message, expected);
+    EXPECT_FALSE(dir.Exists("printout"));
+    // A close that fails has ended the printout already; anything earlier stops lp before that.
+    if (c.call != FileCall::kClose) {
+      EXPECT_FALSE(dir.Exists("queued"));
+    }
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);  // no child left, running or ended
+    EXPECT_EQ(errno, ECHILD);
+  }
+  std::signal(SIGPIPE, previous);
+}
+
+// A printer file that was there before is written over, and stays when the printout fails (it
+// may be a device, or a link to one).
+TEST(SystemPrinter, AFailedPrintoutKeepsAPrinterFileThatWasThere) {
+  testing::TempDir dir;
+  dir.Write("printout", "the last printout\r\n");
+  EnvironmentVariable printer("LXPRINTER", (dir.Path() / "printout").string());
+  testing::FileFaults faults;
+  faults.Fail(testing::FileCall::kWrite, ENOSPC);
+  auto sink = OpenSystemPrinter();
+  sink->Write("page\r\n");
+  EXPECT_THROW(sink->Close(), PlatformError);
+  EXPECT_TRUE(dir.Exists("printout"));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "reader/print_command.hpp"
 #include "reader/reader_session.hpp"
+#include "support/file_faults.hpp"
 
 namespace lexi::testing {
 namespace {
@@ -64,16 +67,32 @@ TEST(PrintCommand, FailuresSayWhatAndWhere) {
   }
 }
 
+// A write that fails, on a full device or in the file layer, ends --print with status 1 and the
+// reason.
 TEST(PrintCommand, AFailedWriteGivesItsReason) {
-  ReaderSession session;
-  WriteDocument(session.Dir(), "T", NumberedLines(3));
-  std::FILE* full = std::fopen("/dev/full", "w");
-  ASSERT_NE(full, nullptr);
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(reader::PrintCommand("T", full, "standard output"), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "lxread: standard output: cannot write the printout: No space left on device\n");
-  std::fclose(full);
+  struct Case {
+    const char* what;
+    const char* device;  // nothing: a temporary file whose writes fail in the file layer
+    const char* message;
+  } cases[] = {
+      {"a full device", "/dev/full",
+       "lxread: standard output: cannot write the printout: No space left on device\n"},
+      {"an I/O error", nullptr,
+       "lxread: standard output: cannot write the printout: Input/output error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReaderSession session;
+    WriteDocument(session.Dir(), "T", NumberedLines(3));
+    std::FILE* out = c.device != nullptr ? std::fopen(c.device, "w") : std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    std::optional<FileFaults> faults;
+    if (c.device == nullptr) faults.emplace().Fail(FileCall::kWrite, EIO);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(reader::PrintCommand("T", out, "standard output"), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
+    std::fclose(out);
+  }
 }
 
 }  // namespace

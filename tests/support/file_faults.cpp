@@ -118,6 +118,9 @@ const files::FileCalls kFaultyCalls{
     [](const char* path, mode_t mode) {
       return Guarded(FileCall::kMkdir, -1, path, [&] { return System().mkdir(path, mode); });
     },
+    [](int* fds, int flags) {
+      return Guarded(FileCall::kPipe, -1, "", [&] { return System().pipe2(fds, flags); });
+    },
 };
 
 }  // namespace
@@ -126,7 +129,7 @@ const char* FileCallName(FileCall call) {
   static const char* const names[] = {"open",   "mkostemp",  "read",  "pread",     "write",
                                       "fstat",  "ftruncate", "fsync", "close",     "rename",
                                       "poll",   "ioctl",     "link",  "fdatasync", "fchmod",
-                                      "fchown", "fallocate", "lseek", "mkdir"};
+                                      "fchown", "fallocate", "lseek", "mkdir",     "pipe2"};
   return names[static_cast<int>(call)];
 }
 

@@ -4,7 +4,8 @@
 // (all calls when it is empty); a temporary file of a save is named by its pattern
 // (".lexi-save-...") in the target's folder. The terminal's descriptors have no name: only rules
 // with an empty name count their calls (poll and ioctl are the terminal's alone). A link names
-// both files ("FROM -> TO"), as a rename does; mkdir names the folder it makes.
+// both files ("FROM -> TO"), as a rename does; mkdir names the folder it makes. A pipe has no
+// name either.
 #pragma once
 
 #include <cstddef>
@@ -35,14 +36,15 @@ enum class FileCall {
   kFchown,
   kFallocate,
   kLseek,
-  kMkdir
+  kMkdir,
+  kPipe
 };
 inline constexpr FileCall kEveryFileCall[] = {
     FileCall::kOpen,      FileCall::kMkostemp,  FileCall::kRead,      FileCall::kPread,
     FileCall::kWrite,     FileCall::kFstat,     FileCall::kFtruncate, FileCall::kFsync,
     FileCall::kClose,     FileCall::kRename,    FileCall::kPoll,      FileCall::kIoctl,
     FileCall::kLink,      FileCall::kFdatasync, FileCall::kFchmod,    FileCall::kFchown,
-    FileCall::kFallocate, FileCall::kLseek,     FileCall::kMkdir};
+    FileCall::kFallocate, FileCall::kLseek,     FileCall::kMkdir,     FileCall::kPipe};
 const char* FileCallName(FileCall call);
 
 class FileFaults {
