@@ -1,6 +1,7 @@
 #include "common/console.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -71,9 +72,7 @@ void Console::LayOutAgain(const TextScreen& before) {
   }
   for (int row = block_top; row <= old_rows; ++row) screen.CopyRow(before, row, moved(row));
   bottom_rows_ = block;
-  if (typed_places_ != nullptr) {
-    for (auto& place : *typed_places_) place.first = moved(place.first);
-  }
+  if (typed_row_ != nullptr) *typed_row_ = moved(*typed_row_);
   // The page places its own cursor, unless the cursor stands on what waits on the bottom line.
   if (!page || (block > 0 && cursor.row >= block_top)) {
     CursorState& now = screen.Cursor();
@@ -207,11 +206,132 @@ namespace {
 // One character of a typed line, with the combining marks typed after it.
 struct TypedChar {
   char32_t ch = 0;
-  std::string utf8;       // the character and its marks
-  bool has_byte = false;  // one of the line's code page 437 bytes stands for it
-  bool beyond = false;    // it holds what code page 437 does not have
-  bool marked = false;    // a mark is joined to it that no character takes in
+  std::optional<std::uint8_t> byte;  // the code page 437 byte that stands for it in the answer
+  std::vector<char32_t> marks;       // joined to it where no one character takes them in
+  int width = 1;                     // cells on the screen
+
+  bool Beyond() const { return !byte || !marks.empty(); }
+  std::string Utf8() const {
+    std::string text;
+    AppendUtf8(text, ch);
+    for (const char32_t mark : marks) AppendUtf8(text, mark);
+    return text;
+  }
 };
+
+// The signs at the edges of a line scrolled sideways: text hidden on the left, on the right. Code
+// page 437 has them (174, 175), as Unicode does (U+00AB, U+00BB); a terminal without either shows
+// "<" and ">".
+constexpr std::uint8_t kHiddenLeft = 0xAE;
+constexpr std::uint8_t kHiddenRight = 0xAF;
+
+// The line being typed: on one row, from where the prompt left the cursor to column 80. A longer
+// line scrolls sideways: a sign at an edge tells that characters are hidden there, the cursor
+// stays in sight, and a wide character is never split at an edge. Cells the line has not reached
+// keep what the row showed before.
+class LineField {
+ public:
+  LineField(TextScreen& screen, int row, int col, std::uint8_t attr, std::uint8_t sign_attr)
+      : screen_(screen), row_(row), col_(col), attr_(attr), sign_attr_(sign_attr) {
+    for (int c = col; c <= kScreenCols; ++c) under_.push_back(screen.At(row, c));
+  }
+
+  int& Row() { return row_; }  // a change of the window's height moves it
+  std::vector<TypedChar>& Chars() { return chars_; }
+  std::size_t& Cursor() { return cursor_; }
+
+  // Draws the line and puts the screen's cursor on the character it stands before.
+  void Draw() {
+    ScrollToCursor();
+    int col = col_;
+    if (first_ > 0) Put(col++, kHiddenLeft, sign_attr_);
+    const bool all = Fits(first_, chars_.size(), 0);
+    const int last = all ? kScreenCols : kScreenCols - 1;
+    int cursor_col = 0;
+    std::size_t i = first_;
+    for (; i < chars_.size() && col + chars_[i].width - 1 <= last; ++i) {
+      if (i == cursor_) cursor_col = col;
+      const TypedChar& c = chars_[i];
+      if (c.byte) {
+        screen_.Put(row_, col, *c.byte, attr_);
+      } else {
+        screen_.PutChar(row_, col, c.ch, attr_);
+      }
+      for (const char32_t mark : c.marks) screen_.AddMark(row_, col, mark);
+      for (int k = 0; k < c.width; ++k) Typed(col + k);
+      col += c.width;
+    }
+    if (cursor_col == 0) cursor_col = col;
+    for (; col <= kScreenCols; ++col) {
+      if (!all && col == kScreenCols) {
+        Put(col, kHiddenRight, sign_attr_);
+      } else {
+        PutBack(col);
+      }
+    }
+    CursorState& cursor = screen_.Cursor();
+    cursor.row = row_;
+    cursor.col = std::min(cursor_col, kScreenCols);
+  }
+
+ private:
+  // Whether characters from..to-1 fit after the left sign (if any) with `extra` cells to spare.
+  bool Fits(std::size_t from, std::size_t to, int extra) const {
+    int cells = (from > 0 ? 1 : 0) + extra;
+    for (std::size_t i = from; i < to; ++i) cells += chars_[i].width;
+    return col_ + cells - 1 <= kScreenCols;
+  }
+  // The cursor in sight when the line is shown from `first`: its own cell (the character it stands
+  // before, or one past the end), and room for the right sign when characters after it are hidden.
+  bool CursorInSight(std::size_t first) const {
+    if (cursor_ == chars_.size()) return Fits(first, cursor_, 1);
+    const int own = chars_[cursor_].width;
+    return Fits(first, chars_.size(), 0) || Fits(first, cursor_, own + 1);
+  }
+  void ScrollToCursor() {
+    first_ = std::min(first_, cursor_);
+    while (first_ < cursor_ && !CursorInSight(first_)) ++first_;
+    // Room on the right shows again what is hidden on the left (after Backspace at the end).
+    while (first_ > 0 && CursorInSight(first_ - 1) &&
+           Fits(first_ - 1, chars_.size(), cursor_ == chars_.size() ? 1 : 0)) {
+      --first_;
+    }
+  }
+  void Put(int col, std::uint8_t ch, std::uint8_t attr) {
+    screen_.Put(row_, col, ch, attr);
+    Typed(col);
+  }
+  // A cell the line reached is blank in its colour from then on, as erasing leaves it.
+  void Typed(int col) { under_[static_cast<std::size_t>(col - col_)] = Cell{' ', attr_}; }
+  void PutBack(int col) {
+    const Cell& cell = under_[static_cast<std::size_t>(col - col_)];
+    if (cell.IsRightHalf()) {
+      // Its left half, put back just before, drew it; otherwise only a blank is left of it.
+      if (col == col_ || !screen_.At(row_, col - 1).wide) screen_.Put(row_, col, ' ', cell.attr);
+      return;
+    }
+    if (cell.uni == 0) {
+      screen_.Put(row_, col, cell.ch, cell.attr);
+    } else {
+      screen_.PutChar(row_, col, cell.uni, cell.attr);
+      for (const char32_t mark : cell.marks)
+        if (mark != 0) screen_.AddMark(row_, col, mark);
+    }
+  }
+
+  TextScreen& screen_;
+  int row_;
+  int col_;
+  std::uint8_t attr_;
+  std::uint8_t sign_attr_;
+  std::vector<Cell> under_;  // what the row showed in columns col_ to 80
+  std::vector<TypedChar> chars_;
+  std::size_t cursor_ = 0;  // the character the cursor stands before
+  std::size_t first_ = 0;   // the first character shown
+};
+
+// A field narrower than this starts on the next row: a few cells could show next to nothing.
+constexpr int kNarrowestField = 8;
 
 }  // namespace
 
@@ -221,84 +341,60 @@ std::string Console::ReadLine(int max_length) {
 
 std::optional<std::string> Console::TypeLine(int max_length, bool esc_goes_back) {
   if (max_length <= 0) max_length = style_.max_typed;
-  std::string typed;
-  std::vector<std::pair<int, int>> places;  // where each typed character was echoed
-  std::vector<TypedChar> characters;
+  if (kScreenCols - Col() + 1 < kNarrowestField) NewLine();
   const bool was_visible = Screen().Cursor().visible;
   ShowCursor(true);
-  // While the line is typed, a change of height moves its characters and a paste is taken.
+  LineField field(platform_.Screen(), Row(), Col(), CurrentAttribute(), AttributeOf(PromptColor()));
+  std::vector<TypedChar>& chars = field.Chars();
+  std::size_t& cursor = field.Cursor();
+  // While the line is typed, a change of height moves its row and a paste is taken.
   struct Typing {
     Console& console;
     ~Typing() {
-      console.typed_places_ = nullptr;
+      console.typed_row_ = nullptr;
       console.platform_.AcceptPaste(false);
     }
   } typing{*this};
-  typed_places_ = &places;
+  typed_row_ = &field.Row();
   platform_.AcceptPaste(true);
-  auto erase_last = [&] {
-    const auto [row, col] = places.back();
-    places.pop_back();
-    if (characters.back().has_byte) typed.pop_back();
-    characters.pop_back();
-    platform_.Screen().Put(row, col, ' ', CurrentAttribute());
-    Locate(row, col);
-  };
-  // A combining mark joins the last character: as one character where Unicode has it (e and
-  // U+0301 make é, which code page 437 has too), otherwise as a mark over it.
+  // A combining mark joins the character before the cursor: as one character where Unicode has it
+  // (e and U+0301 make é, which code page 437 has too), otherwise as a mark over it.
   auto add_mark = [&](char32_t mark) {
-    if (characters.empty()) return;
-    TypedChar& last = characters.back();
-    const auto [row, col] = places.back();
-    auto& screen = platform_.Screen();
-    if (const char32_t composed = last.marked ? 0 : Composed(last.ch, mark)) {
-      if (last.has_byte) typed.pop_back();
-      const std::optional<std::uint8_t> byte = UnicodeToCp437(composed);
-      last = TypedChar{composed, {}, byte.has_value(), !byte.has_value(), false};
-      AppendUtf8(last.utf8, composed);
-      if (byte) typed.push_back(static_cast<char>(*byte));
-      screen.PutChar(row, col, composed, screen.At(row, col).attr);
+    if (cursor == 0) return;
+    TypedChar& last = chars[cursor - 1];
+    if (const char32_t composed = last.marks.empty() ? Composed(last.ch, mark) : 0) {
+      last = TypedChar{composed, UnicodeToCp437(composed), {}, CellWidth(composed)};
       return;
     }
-    AppendUtf8(last.utf8, mark);
-    last.beyond = true;
-    last.marked = true;
-    screen.AddMark(row, col, mark);
+    last.marks.push_back(mark);
   };
   auto add = [&](const Key& key) {
     if (key.IsTyped() && CellWidth(key.text) == 0) return add_mark(key.text);
-    if (static_cast<int>(places.size()) >= max_length) {
+    if (static_cast<int>(chars.size()) >= max_length) {
       platform_.Bell();
       return;
     }
-    if (Col() > kScreenCols) {
-      // On the last row the line break scrolls the screen: what was typed moves up with it.
-      if (Row() == BottomRow()) {
-        for (auto& place : places) --place.first;
-      }
-      NewLine();
-    }
-    places.emplace_back(Row(), Col());
     TypedChar c;
     if (key.IsTyped()) {
       c.ch = key.text;
-      c.beyond = true;
-      AppendUtf8(c.utf8, c.ch);
-      characters.push_back(c);
-      auto& screen = platform_.Screen();
-      screen.PutChar(Row(), Col(), key.text, CurrentAttribute());
-      screen.Cursor().col += CellWidth(key.text);
-      return;
+      c.width = CellWidth(key.text);
+    } else {
+      c.ch = Cp437ToUnicode(key.code);
+      c.byte = static_cast<std::uint8_t>(key.code);
     }
-    c.ch = Cp437ToUnicode(key.code);
-    AppendUtf8(c.utf8, c.ch);
-    c.has_byte = true;
-    characters.push_back(c);
-    typed.push_back(static_cast<char>(key.code));
-    Print(std::string_view(&typed.back(), 1));
+    chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(cursor++), c);
   };
   auto printable = [](const Key& key) {
     return key.IsTyped() || (!key.IsExtended() && key.code >= 32);
+  };
+  // Keys that move the cursor along the line or delete under it.
+  auto edit = [&](const Key& key) {
+    if (key == Key::Extended(scan::kLeft) && cursor > 0) --cursor;
+    if (key == Key::Extended(scan::kRight) && cursor < chars.size()) ++cursor;
+    if (key == Key::Extended(scan::kHome)) cursor = 0;
+    if (key == Key::Extended(scan::kEnd)) cursor = chars.size();
+    if (key == Key::Extended(scan::kDelete) && cursor < chars.size())
+      chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(cursor));
   };
   bool pasting = false;
   bool paste_ended = false;  // a line end in the pasted text ended it
@@ -313,30 +409,34 @@ std::optional<std::string> Console::TypeLine(int max_length, bool esc_goes_back)
       // Pasted text is text: its line end does not end the answer, nothing after it acts.
       if (key.IsChar(keycode::kEnter) || key.IsChar(keycode::kCtrlJ)) paste_ended = true;
       if (!paste_ended && printable(key)) add(key);
-      continue;
-    }
-    if (key.IsExtended() && !key.IsTyped()) continue;
-    if (key.code == keycode::kEnter) break;
-    if (key.code == keycode::kBackspace) {
-      if (!places.empty()) erase_last();
-      continue;
-    }
-    if (key.code == keycode::kEsc) {
-      if (places.empty() && esc_goes_back) {
+    } else if (key.IsExtended() && !key.IsTyped()) {
+      edit(key);
+    } else if (key.code == keycode::kEnter) {
+      break;
+    } else if (key.code == keycode::kBackspace) {
+      if (cursor > 0) chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(--cursor));
+    } else if (key.code == keycode::kEsc) {
+      if (chars.empty() && esc_goes_back) {
         ShowCursor(was_visible);
         return std::nullopt;
       }
-      while (!places.empty()) erase_last();
+      chars.clear();
+      cursor = 0;
+    } else if (printable(key)) {
+      add(key);
+    } else {
       continue;
     }
-    if (printable(key)) add(key);
+    field.Draw();
   }
   ShowCursor(was_visible);
+  std::string typed;
   last_line_utf8_.clear();
   last_line_beyond_cp437_ = false;
-  for (const TypedChar& c : characters) {
-    last_line_utf8_ += c.utf8;
-    if (c.beyond) last_line_beyond_cp437_ = true;
+  for (const TypedChar& c : chars) {
+    if (c.byte) typed.push_back(static_cast<char>(*c.byte));
+    last_line_utf8_ += c.Utf8();
+    if (c.Beyond()) last_line_beyond_cp437_ = true;
   }
   return typed;
 }

@@ -159,8 +159,8 @@ class Console {
   std::function<void()> page_redraw_;
   int bottom_rows_ = 0;               // rows at the bottom that hold the bottom line
   std::uint8_t cleared_attr_ = 0x07;  // what the screen was last cleared with
-  // Where the characters of the line being typed stand, for a change of height to move them.
-  std::vector<std::pair<int, int>>* typed_places_ = nullptr;
+  // The row of the line being typed, for a change of height to move it.
+  int* typed_row_ = nullptr;
 };
 
 // Reads a decimal number the tolerant way: leading blanks skipped, an optional sign, digits up to

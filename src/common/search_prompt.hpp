@@ -1,23 +1,13 @@
 // The search question both programs ask on the bottom line.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "common/console.hpp"
+#include "common/text_encoding.hpp"
 
 namespace lexi {
-
-// How a program's search question differs.
-struct SearchPromptStyle {
-  // A remembered text longer than this is shown cut in the "(default=...)" part.
-  std::size_t longest_default_shown;
-  // The typed answer may only fill what is left of the bottom line; otherwise the console's limit.
-  bool answer_within_line;
-};
-inline constexpr SearchPromptStyle kReaderSearchPrompt{std::string_view::npos, false};
-inline constexpr SearchPromptStyle kGeneratorSearchPrompt{24, true};
 
 // A search text as a UTF-8 document searches it: every typed character, also those code page 437
 // does not have (which a code page 437 document cannot hold).
@@ -27,9 +17,12 @@ struct TypedSearch {
 };
 
 // Asks for a word or phrase on the bottom line, offering `remembered` as the default, until there
-// is a text; returns it in upper case. The mouse pointer is hidden while the question stands.
-// `typed`, when given, holds the remembered text's UTF-8 form and receives the new one.
+// is a text; returns it in upper case (letters a to z: the code page 437 form). The mouse pointer
+// is hidden while the question stands. `typed`, when given, holds the remembered text's UTF-8 form
+// and receives the new one; a UTF-8 document shows that form as its default, every letter in
+// upper case. The default is shown whole: a long one takes the rows above the bottom line.
 std::string AskSearchText(Console& console, std::string_view remembered,
-                          const SearchPromptStyle& style, TypedSearch* typed = nullptr);
+                          TypedSearch* typed = nullptr,
+                          TextEncoding encoding = TextEncoding::kCp437);
 
 }  // namespace lexi

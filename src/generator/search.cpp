@@ -9,9 +9,7 @@
 namespace lexi::gen {
 
 Entry FindText(GeneratorState& g) {
-  // A long default is cut and the answer kept to the line, so that the question and the typing
-  // always fit the one bottom line.
-  g.SearchText = AskSearchText(g.console, g.SearchText, kGeneratorSearchPrompt, &g.search_typed);
+  g.SearchText = AskSearchText(g.console, g.SearchText, &g.search_typed, g.encoding);
   g.search_start_line = g.page.view.TopOffset + g.page.view.CursorRow + 1;
   g.search_saved_top = g.page.view.TopOffset;
   g.console.ShowBottomLine("Searching.");

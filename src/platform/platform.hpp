@@ -43,7 +43,7 @@ struct Key {
 // Scan codes of the extended keys the programs use.
 namespace scan {
 inline constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
-inline constexpr std::uint8_t kPgUp = 73, kPgDn = 81, kHome = 71, kEnd = 79;
+inline constexpr std::uint8_t kPgUp = 73, kPgDn = 81, kHome = 71, kEnd = 79, kDelete = 83;
 inline constexpr std::uint8_t kCtrlPgUp = 132, kCtrlPgDn = 118, kCtrlHome = 119, kCtrlEnd = 117;
 inline constexpr std::uint8_t kF1 = 59;
 inline constexpr std::uint8_t kAltQ = 16, kAltU = 22, kAltP = 25, kAltS = 31, kAltD = 32;

@@ -42,7 +42,7 @@ constexpr std::array kFunctionKeys = {
     NamedKey{"kLFT5", Ext(115)},
     NamedKey{"kRIT5", Ext(116)},
     NamedKey{"KEY_IC", Ext(82)},
-    NamedKey{"KEY_DC", Ext(83)},
+    NamedKey{"KEY_DC", Ext(scan::kDelete)},
     NamedKey{"KEY_BTAB", Ext(15)},
     NamedKey{"KEY_F(1)", Ext(scan::kF1)},
     NamedKey{"KEY_F(2)", Ext(60)},

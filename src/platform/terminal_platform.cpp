@@ -47,6 +47,8 @@ const char* Capability(const char* name) {
 // Where the locale cannot show Unicode: line drawing as ASCII, the rest as "?".
 wchar_t AsciiFallback(std::uint8_t ch) {
   if (ch >= 32 && ch < 127) return ch;
+  if (ch == 0xAE) return L'<';  // the signs of a line scrolled sideways
+  if (ch == 0xAF) return L'>';
   if (ch == 0xB3 || ch == 0xBA) return L'|';
   if (ch == 0xC4 || ch == 0xCD) return L'-';
   if ((ch >= 0xB4 && ch <= 0xDA)) return L'+';

@@ -131,6 +131,25 @@ char32_t Composed(char32_t base, char32_t mark) {
   return length == 1 ? static_cast<char32_t>(pair[0]) : 0;
 }
 
+std::string Utf8Upper(std::string_view text) {
+  std::string upper;
+  upper.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const DecodedChar c = DecodeUtf8(text, pos);
+    if (c.ch < 0x80) {
+      const char ascii = static_cast<char>(c.ch);
+      upper.push_back(ascii >= 'a' && ascii <= 'z' ? static_cast<char>(ascii - 'a' + 'A') : ascii);
+    } else if (Utf8SequenceLength(text, pos) == 0) {
+      upper.append(text.substr(pos, c.length));
+    } else {
+      AppendUtf8(upper,
+                 static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c.ch))));
+    }
+    pos += c.length;
+  }
+  return upper;
+}
+
 std::string Utf8CaseFold(std::string_view text, std::vector<std::size_t>* origins) {
   std::string folded;
   folded.reserve(text.size());
@@ -147,10 +166,13 @@ std::string Utf8CaseFold(std::string_view text, std::vector<std::size_t>* origin
     } else {
       // Decomposed as well, so that a letter written with a combining mark and the same letter
       // written as one character compare equal.
+      // The dotless ı upper-cases to I, as i does: the search takes it for i, as comparing the
+      // upper-cased texts would.
+      const char32_t ch = c.ch == U'\u0131' ? U'i' : c.ch;
       utf8proc_int32_t mapped[8];
       int last_boundclass = 0;
       const utf8proc_ssize_t count = utf8proc_decompose_char(
-          static_cast<utf8proc_int32_t>(c.ch), mapped, 8,
+          static_cast<utf8proc_int32_t>(ch), mapped, 8,
           static_cast<utf8proc_option_t>(UTF8PROC_CASEFOLD | UTF8PROC_DECOMPOSE), &last_boundclass);
       if (count > 0 && count <= 8) {
         for (utf8proc_ssize_t i = 0; i < count; ++i)

@@ -79,6 +79,10 @@ int Utf8ColumnOfByte(std::string_view text, std::size_t pos);
 // The longest start of the text that takes at most `cols` cells, never cutting a group.
 std::string_view Utf8FirstColumns(std::string_view text, int cols);
 
+// The text with every letter in upper case (ö becomes Ö), as Unicode maps each one alone; bytes
+// that are no UTF-8 stay as they are.
+std::string Utf8Upper(std::string_view text);
+
 // The text with its case folded and its characters decomposed (for case-blind comparison of every
 // letter, however its accents are written), and, for each byte
 // of the folded text, the byte of `text` where the character it came from starts.

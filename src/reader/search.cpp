@@ -64,7 +64,7 @@ Found FindBelow(ReaderState& state, std::int64_t first, std::int32_t last) {
 
 Entry Search(ReaderState& state) {
   state.SearchText =
-      AskSearchText(state.console, state.SearchText, kReaderSearchPrompt, &state.SearchTyped);
+      AskSearchText(state.console, state.SearchText, &state.SearchTyped, state.doc.Encoding);
   PageView& view = state.page.view;
   const Document& doc = state.doc;
   const std::int64_t first = std::int64_t{view.TopOffset} + view.CursorRow + 1;

@@ -300,17 +300,85 @@ TEST(ConsoleReadLine, EditsEchoesAndLimits) {
   EXPECT_EQ(h.platform.BellCount(), 46);
 }
 
-TEST(ConsoleReadLine, BackspaceFindsCharactersMovedUpByTheScroll) {
-  // Typed past column 80 of the last row, the answer scrolls the screen up a line; deleting back
-  // over the wrap must clear the characters where they now stand.
+// A line longer than the room left on its row scrolls sideways: a sign at an edge tells that text
+// is hidden there, the cursor stays in sight, and a wide character is never split at an edge. The
+// field here is columns 71 to 80 of the bottom row.
+TEST(ConsoleReadLine, ALongLineScrollsSidewaysWithSignsWhereTextIsHidden) {
+  const Key home = Key::Extended(scan::kHome);
+  const Key left = Key::Extended(scan::kLeft);
+  const Key right = Key::Extended(scan::kRight);
+  const Key del = Key::Extended(scan::kDelete);
+  const Key paste = Key::Extended(scan::kPasteStart);
+  const Key pasted = Key::Extended(scan::kPasteEnd);
+  auto typed = [](std::string_view text) {
+    std::vector<Key> keys;
+    for (char c : text) keys.push_back(Key::Char(static_cast<std::uint8_t>(c)));
+    return keys;
+  };
+  auto wide = [](std::u32string_view text) {
+    std::vector<Key> keys;
+    for (char32_t c : text) keys.push_back(Key::Typed(c));
+    return keys;
+  };
+  auto then = [](std::vector<Key> keys, std::vector<Key> more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    std::string shown;  // columns 71 to 80
+    int cursor_col;
+    std::string answer;
+  };
+  const std::vector<Key> twelve = typed("abcdefghijkl");
+  const Case cases[] = {
+      {"fits with the cursor after it", typed("abcdefghi"), "abcdefghi", 80, "abcdefghi"},
+      {"the cursor pushes the start out", typed("abcdefghij"), "\u00abcdefghij", 80, "abcdefghij"},
+      {"Home shows the start, the end hidden", then(twelve, {home}), "abcdefghi\u00bb", 71,
+       "abcdefghijkl"},
+      {"in the middle both ends hidden",
+       then(twelve, {home, right, right, right, right, right, right, right, right, right}),
+       "\u00abcdefghij\u00bb", 79, "abcdefghijkl"},
+      {"Backspace brings the start back", then(twelve, typed("\b\b\b\b\b")), "abcdefg", 78,
+       "abcdefg"},
+      {"typing in the middle inserts", then(typed("ac"), then({left}, typed("b"))), "abc", 73,
+       "abc"},
+      {"Delete takes the character under the cursor", then(typed("abc"), {home, right, del}), "ac",
+       72, "ac"},
+      {"a paste longer than the field", then(then({paste}, typed("0123456789abcdef")), {pasted}),
+       "\u00ab89abcdef", 80, "0123456789abcdef"},
+      {"a wide character is not split at the right sign",
+       then(then(typed("ab"), wide(U"\u65e5\u672c\u8a9e\u65e5\u672c")), {home}),
+       "ab\u65e5\u672c\u8a9e \u00bb", 71, "ab"},
+      {"wide characters after the left sign",
+       then(typed("a"), wide(U"\u65e5\u672c\u8a9e\u65e5\u672c")), "\u00ab\u672c\u8a9e\u65e5\u672c",
+       80, "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f(kReaderStyle);
+    f.console.Locate(25, 1);
+    f.console.Print(std::string(70, '.'));
+    for (const Key& key : c.keys) f.platform.Press(key);
+    f.platform.Type("\r");
+    EXPECT_EQ(f.console.ReadLine(), c.answer);
+    EXPECT_EQ(f.Screen().RowUtf8Trimmed(25).substr(70), c.shown);
+    EXPECT_EQ(f.Screen().RowUtf8Trimmed(24), "");  // nothing wrapped or scrolled
+    EXPECT_EQ(f.console.Row(), 25);
+    EXPECT_EQ(f.console.Col(), c.cursor_col);
+  }
+}
+
+// A prompt that leaves next to no room puts the line on the next row.
+TEST(ConsoleReadLine, APromptAtTheRowsEndPutsTheLineOnTheNextRow) {
   Fixture f(kReaderStyle);
-  f.console.Locate(25, 71);
-  f.platform.Type("abcdefghijklmno" + std::string(8, '\b') + "\r");
-  EXPECT_EQ(f.console.ReadLine(), "abcdefg");
-  EXPECT_EQ(f.Screen().Text(24, 71, 10), "abcdefg   ");
-  EXPECT_EQ(f.Screen().RowTrimmed(25), "");
-  EXPECT_EQ(f.console.Row(), 24);
-  EXPECT_EQ(f.console.Col(), 78);
+  f.console.Locate(5, 1);
+  f.console.Print(std::string(75, '.'));  // five cells left
+  f.platform.Type("answer\r");
+  EXPECT_EQ(f.console.ReadLine(), "answer");
+  EXPECT_EQ(f.Screen().RowTrimmed(6), "answer");
+  EXPECT_EQ(f.Screen().RowTrimmed(5), std::string(75, '.'));
 }
 
 // A combining mark joins the character typed before it: as the one character Unicode has for the
@@ -389,6 +457,23 @@ TEST(ConsoleLayOut, TheBottomLineFollowsTheBottomRow) {
     for (int row = 2; row < rows; ++row) EXPECT_EQ(f.Screen().RowTrimmed(row), "") << row;
     EXPECT_EQ(f.console.Row(), rows);
     EXPECT_EQ(f.console.Col(), 9);
+  }
+}
+
+// A line scrolled sideways moves to the new bottom row as it stands, and goes on scrolling there.
+TEST(ConsoleLayOut, AScrolledLineKeepsItsPlaceOnTheNewBottomRow) {
+  for (int rows : {40, 30}) {
+    Fixture f(kReaderStyle);
+    f.platform.Screen().SetRows(35);
+    f.console.ClearScreen();
+    f.console.ShowBottomLine("");
+    f.console.Locate(35, 1);
+    f.console.Print(std::string(70, '.'));
+    f.platform.Type("abcdefghijkl").ResizeTo(rows).Type("m\b\b\r");
+    EXPECT_EQ(f.console.ReadLine(), "abcdefghijk") << rows;
+    EXPECT_EQ(f.Screen().RowUtf8Trimmed(rows).substr(70), "\u00abdefghijk") << rows;
+    EXPECT_EQ(f.console.Row(), rows);
+    EXPECT_EQ(f.console.Col(), 80);
   }
 }
 

@@ -128,46 +128,58 @@ TEST(PageViewBackStack, KeepsTheMostRecent2000AndPopsThemInReverse) {
   EXPECT_FALSE(stack.Pop());
 }
 
-TEST(PageViewSearchPrompt, EachProgramsDefaultAndAnswerLength) {
+TEST(PageViewSearchPrompt, TheDefaultInItsColoursAndALongAnswerWhole) {
   const std::string remembered = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";  // 30 characters
+  Page page;
+  page.platform.Type("\r");
+  EXPECT_EQ(AskSearchText(page.console, remembered), remembered);
+  const std::string prompt = "Word or phrase to search for (default=" + remembered + ")?";
+  EXPECT_EQ(page.Screen().RowTrimmed(25), prompt);
+  EXPECT_EQ(page.AttrAt(25, 1), MakeAttr(13, 0));
+  EXPECT_EQ(page.AttrAt(25, 39), MakeAttr(14, 0));  // the default in the message colour
+  EXPECT_EQ(page.AttrAt(25, static_cast<int>(prompt.size()) - 1), MakeAttr(13, 0));
+
+  Page typing;
+  typing.platform.Type(std::string(100, 'q') + "\r");
+  EXPECT_EQ(AskSearchText(typing.console, ""), std::string(100, 'Q'));
+}
+
+// A default too long for the row is shown whole: the question goes on over the row above, as a
+// console line wraps. A UTF-8 document shows it with every letter upper-cased, as its search
+// compares; a code page 437 document upper-cases a to z only.
+TEST(PageViewSearchPrompt, ALongDefaultIsShownWholeInTheDocumentsUpperCase) {
+  const std::string typed = "Sebastian Dr\u00f6ge <slomo@debian.org>  Sat, 19 Sep 2015 21:32";
+  const std::string remembered = "SEBASTIAN DR\x94GE <SLOMO@DEBIAN.ORG>  SAT, 19 SEP 2015 21:32";
   struct Case {
-    const char* name;
-    SearchPromptStyle style;
-    std::string shown_default;
-    std::size_t longest_answer;  // of 60 typed characters
+    TextEncoding encoding;
+    std::string shown;
   };
   const Case cases[] = {
-      {"reader", kReaderSearchPrompt, remembered, 60},
-      // Without a default the typing starts at column 31 and may fill columns 31 to 79.
-      {"generator", kGeneratorSearchPrompt, remembered.substr(0, 24), 49},
+      {TextEncoding::kUtf8, "SEBASTIAN DR\u00d6GE <SLOMO@DEBIAN.ORG>  SAT, 19 SEP 2015 21:32"},
+      {TextEncoding::kCp437, "SEBASTIAN DR\u00f6GE <SLOMO@DEBIAN.ORG>  SAT, 19 SEP 2015 21:32"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     Page page;
-    page.platform.Type("\r");
-    EXPECT_EQ(AskSearchText(page.console, remembered, c.style), remembered);
-    const std::string prompt = "Word or phrase to search for (default=" + c.shown_default + ")? ";
-    EXPECT_EQ(page.Screen().RowTrimmed(25), prompt.substr(0, prompt.size() - 1));
-    EXPECT_EQ(page.AttrAt(25, 1), MakeAttr(13, 0));
-    EXPECT_EQ(page.AttrAt(25, 39), MakeAttr(14, 0));  // the default in the message colour
-    EXPECT_EQ(page.AttrAt(25, static_cast<int>(prompt.size()) - 2), MakeAttr(13, 0));
-
-    Page typing;
-    typing.platform.Type(std::string(60, 'q') + "\r");
-    EXPECT_EQ(AskSearchText(typing.console, "", c.style), std::string(c.longest_answer, 'Q'));
+    page.platform.Type("x\r");
+    TypedSearch search{typed, false};
+    EXPECT_EQ(AskSearchText(page.console, remembered, &search, c.encoding), "X");
+    const std::string question = "Word or phrase to search for (default=" + c.shown + ")? x";
+    EXPECT_EQ(page.Screen().RowUtf8Trimmed(24) + page.Screen().RowUtf8Trimmed(25), question);
+    EXPECT_EQ(page.Screen().RowTrimmed(24).size(), 80u);
+    EXPECT_EQ(search.utf8, "x");
   }
 }
 
 TEST(PageViewSearchPrompt, AskedUntilThereIsATextAndUpperCased) {
   Page page;
   page.platform.Type("\r\rcat Dog\r");
-  EXPECT_EQ(AskSearchText(page.console, "", kGeneratorSearchPrompt), "CAT DOG");
+  EXPECT_EQ(AskSearchText(page.console, ""), "CAT DOG");
   EXPECT_EQ(page.Screen().Text(25, 1, 30), "Word or phrase to search for? ");
   EXPECT_TRUE(page.platform.ScriptDone());
 
   Page again;
   again.platform.Type("\r");
-  EXPECT_EQ(AskSearchText(again.console, "cat", kReaderSearchPrompt), "CAT");
+  EXPECT_EQ(AskSearchText(again.console, "cat"), "CAT");
 }
 
 TEST(PageViewHeldKeys, KeysTypedDuringAClickComeAfterItInOrder) {

@@ -6,6 +6,8 @@
 
 #include "common/line_source.hpp"
 #include "common/text_indexing.hpp"
+#include "platform/cp437.hpp"
+#include "platform/unicode_text.hpp"
 #include "support/temp_dir.hpp"
 
 namespace lexi {
@@ -220,6 +222,25 @@ TEST(TextEncoding, Utf8SearchIsCaseBlindForEveryLetter) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(FindInUtf8Line(c.line, Utf8SearchPattern(c.typed), 79), c.column);
   }
+}
+
+// The search compares as the screen upper-cases: a letter is found in the text written in its
+// upper case, and its upper case finds it (ö and Ö, and the dotless ı, whose upper case is I).
+TEST(TextEncoding, Utf8SearchMatchesEveryLetterAgainstItsUpperCase) {
+  int letters = 0;
+  for (char32_t ch = 0x80; ch < 0x10000; ++ch) {
+    if ((ch >= 0xD800 && ch < 0xE000) || CellWidth(ch) == 0) continue;  // marks join the x
+    std::string letter;
+    AppendUtf8(letter, ch);
+    const std::string upper = Utf8Upper(letter);
+    if (upper == letter) continue;
+    ++letters;
+    SCOPED_TRACE(static_cast<std::uint32_t>(ch));
+    EXPECT_EQ(FindInUtf8Line("x" + upper, Utf8SearchPattern(letter), 0), 2);
+    EXPECT_EQ(FindInUtf8Line("x" + letter, Utf8SearchPattern(upper), 0), 2);
+  }
+  EXPECT_GT(letters, 1000);  // the table was there to test
+  EXPECT_EQ(Utf8Upper("Dr\u00f6ge \u0131 stra\u00dfe \xff"), "DR\u00d6GE I STRA\u1e9eE \xff");
 }
 
 }  // namespace
