@@ -7,9 +7,14 @@
 
 #include "platform/cp437.hpp"
 #include "platform/decimal.hpp"
+#include "platform/shown_text.hpp"
 #include "platform/unicode_text.hpp"
 
 namespace lexi {
+
+namespace {
+constexpr std::string_view kPressSpace = "Press space bar to continue.";
+}  // namespace
 
 std::uint8_t AttributeOf(ColorPair colors) {
   const int fg = static_cast<int>(((colors.fg % 32) + 32) % 32);
@@ -178,10 +183,33 @@ void Console::ShowBottomLine(std::string_view message) {
   SelectNormal();
 }
 
+void Console::ShowAboveBottomLine(std::string_view message) {
+  const int row = BottomRow() - 1;
+  if (row < 1) return;
+  SelectMessage();
+  platform_.Screen().Scroll(0, false, row, 1, row, kScreenCols, CurrentAttribute());
+  const std::string shown = CutAfterWord(message, kScreenCols);
+  Locate(row, std::max(1, BottomColumn(static_cast<int>(shown.size()))));
+  Print(shown);
+  SetBottomLineRows(2);
+  SelectNormal();
+}
+
 void Console::WaitForSpace(std::string_view message) {
-  std::string text(message);
-  text += "Press space bar to continue.";
-  ShowBottomLine(text);
+  ShowBottomLine(std::string(message) + std::string(kPressSpace));
+  AwaitSpace();
+}
+
+void Console::WaitForSpaceUnder(std::string_view message) {
+  if (message.size() + kPressSpace.size() <= static_cast<std::size_t>(kScreenCols)) {
+    return WaitForSpace(message);
+  }
+  ShowBottomLine(kPressSpace);
+  ShowAboveBottomLine(message.substr(0, message.find_last_not_of(' ') + 1));
+  AwaitSpace();
+}
+
+void Console::AwaitSpace() {
   for (;;) {
     const Key key = ReadKey();
     if (key.IsChar(keycode::kSpace)) return;

@@ -119,14 +119,22 @@ class Console {
   // The number of remembered positions, which decides whether the back item is greyed.
   void SetBackDepthSource(const std::int32_t* depth) { back_depth_ = depth; }
   void ShowBottomLine(std::string_view message);
+  // A message too long to stand beside what the bottom line asks, on the row above it, centred;
+  // both rows then stay at the bottom through a change of height. Call after ShowBottomLine.
+  void ShowAboveBottomLine(std::string_view message);
   // Only the space bar goes on; Esc asks to leave the program (throws LeaveRequested).
   void WaitForSpace(std::string_view message);
+  // WaitForSpace, but a message that does not fit beside "Press space bar to continue." stands
+  // on the row above it (ShowAboveBottomLine), cut after a word only where it is wider than a row.
+  void WaitForSpaceUnder(std::string_view message);
   bool AskYesNo(std::string_view question);
-  // A line typed at the cursor, echoed in the current colours; Backspace deletes, Esc clears,
-  // Enter ends. At most max_length characters (the style's limit when 0). A combining mark joins
-  // the character before it. Pasted text is taken up to its first line end, which does not end
-  // the line. Returns the code page 437 bytes; the whole line in UTF-8, with the characters code
-  // page 437 does not have, is LastLineUtf8().
+  // A line typed at the cursor, echoed in the current colours, on the one row: a line longer than
+  // the row's room scrolls sideways, with a sign where text is hidden (a row with next to no room
+  // left puts it on the next row). Backspace and Delete delete, Left, Right, Home and End move
+  // along the line, Esc clears, Enter ends. At most max_length characters (the style's limit when
+  // 0). A combining mark joins the character before the cursor. Pasted text is taken up to its
+  // first line end, which does not end the line. Returns the code page 437 bytes; the whole line in
+  // UTF-8, with the characters code page 437 does not have, is LastLineUtf8().
   std::string ReadLine(int max_length = 0);
   const std::string& LastLineUtf8() const { return last_line_utf8_; }
   // True when the last line held characters beyond code page 437 (left out of its bytes).
@@ -144,6 +152,8 @@ class Console {
   const TextScreen& Screen() const { return platform_.Screen(); }
   Key ReadKey() { return platform_.ReadKey(); }
   std::optional<std::string> TypeLine(int max_length, bool esc_goes_back);
+  // The space bar goes on, Esc leaves.
+  void AwaitSpace();
   // Lays out for the screen's new height what was drawn on `before` (see SetPageRedraw).
   void LayOutAgain(const TextScreen& before);
 

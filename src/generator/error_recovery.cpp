@@ -157,12 +157,7 @@ bool AskToTryAgain(Console& console, const files::FileError& error) {
                                   : PathMessage{account.substr(0, named), error.Name(),
                                                 account.substr(named + error.Name().size()) + "."};
   console.ShowBottomLine("Press space bar to try again, Esc to go back.");
-  const std::string shown = message.Fitted(kScreenCols);
-  console.Screen().Scroll(0, false, bottom - 1, 1, bottom - 1, kScreenCols,
-                          console.CurrentAttribute());
-  console.Locate(bottom - 1, std::max(1, console.BottomColumn(static_cast<int>(shown.size()))));
-  console.Print(shown);
-  console.SetBottomLineRows(2);  // a change of height keeps both at the bottom
+  console.ShowAboveBottomLine(message.Fitted(kScreenCols));
   const bool again = WaitForSpaceOrEsc(console);
   // The page, or whatever the step showed, comes back on the row the message took.
   if (console.BottomRow() != bottom && console.RedrawPage()) return again;

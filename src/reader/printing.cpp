@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::int32_t kLinesPerPage = 54;
 constexpr std::size_t kFlushSize = 64 * 1024;
-constexpr std::size_t kLongestMessage = 51;  // leaves room for the space-bar prompt
 
 // The printout's bytes on their way to the printer, passed on in large pieces.
 class Printout {
@@ -118,8 +117,10 @@ bool PrintDocumentLines(const Document& doc, Printout& out, bool paginate,
   return whole && StillAsLoaded(doc, *file);
 }
 
+// Beside "Press space bar to continue." where it fits; a longer message takes the row above, its
+// path giving way only where a whole row cannot hold it.
 void ReportPrinterFailure(ReaderState& state, const PlatformError& failure) {
-  state.console.WaitForSpace(failure.Fitted(kLongestMessage) + " ");
+  state.console.WaitForSpaceUnder(failure.Fitted(kScreenCols) + " ");
 }
 
 }  // namespace

@@ -167,16 +167,45 @@ TEST(ReaderPrinting, TheBottomLineSaysWhereThePrintoutWent) {
   EXPECT_EQ(Unindented(stopped.Row(25)), CommandLine());
 }
 
-// A printer message too long for the bottom line loses the start of its path, not its reason.
-TEST(ReaderPrinting, APrinterMessageKeepsItsReasonWhole) {
-  ReaderSession session;
-  session.Machine().SetPrinterError(PlatformError(
-      PathMessage{"Printer error: ", "/nonexistent/dir/out", ": No such file or directory."}));
-  WriteDocument(session.Dir(), "T", NumberedLines(30));
-  session.Keys("p ");
-  EXPECT_FALSE(session.Run());
-  EXPECT_EQ(Unindented(session.Row(25)),
-            "Printer error: .../out: No such file or directory. Press space bar to continue.");
+// A printer message that does not fit beside "Press space bar to continue." stands whole on the
+// row above it; only a path too long for a whole row gives way, from its start, and the reason
+// stays. A change of height keeps both rows at the bottom; the page comes back after the space bar.
+TEST(ReaderPrinting, ALongPrinterMessageTakesTheRowAbove) {
+  const std::string name = "printout-of-the-guide-" + std::string(8, 'n');
+  const std::string deep = "/nonexistent/" + std::string(70, 'd') + "/" + name;
+  struct Case {
+    std::string path;
+    std::string above;
+  };
+  const Case cases[] = {
+      {"/nonexistent/dir/out", "Printer error: /nonexistent/dir/out: No such file or directory."},
+      {deep, "Printer error: .../" + name + ": No such file or directory."},
+  };
+  for (const Case& c : cases) {
+    for (int rows : {25, 30}) {
+      SCOPED_TRACE(c.above + " at " + std::to_string(rows) + " rows");
+      // The printer fails and the message waits, in a window of `rows` rows.
+      const auto failed = [&](ReaderSession& session) {
+        session.Machine().SetPrinterError(
+            PlatformError(PathMessage{"Printer error: ", c.path, ": No such file or directory."}));
+        WriteDocument(session.Dir(), "T", NumberedLines(30));
+        session.Keys("p ");
+        if (rows != 25) session.Machine().ResizeTo(rows);
+      };
+      ReaderSession session;
+      failed(session);
+      EXPECT_FALSE(session.Run());
+      EXPECT_EQ(Unindented(session.Row(rows - 1)), c.above);
+      EXPECT_EQ(Unindented(session.Row(rows)), "Press space bar to continue.");
+
+      ReaderSession after;
+      failed(after);
+      after.Keys(" ");
+      EXPECT_FALSE(after.Run());
+      EXPECT_EQ(after.Row(rows - 1), "Line " + std::to_string(rows - 1));
+      EXPECT_EQ(Unindented(after.Row(rows)), CommandLine());
+    }
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ struct WaitCase {
 
 const WaitCase kWaits[] = {
     {"search prompt with typed text", "sline 3", "Word or phrase to search for? line 3", "0\r", 29},
+    {"search prompt scrolled sideways", "s" + std::string(60, 'y'),
+     "Word or phrase to search for? \xAE" + std::string(48, 'y'), "\x1bline 30\r", 29},
     {"help", "h", "Press space bar to continue.", " ", 0},
     {"a message", "sxyz\r", "String not found. Press space bar to continue.", " ", 0},
 };

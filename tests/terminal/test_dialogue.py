@@ -106,18 +106,27 @@ class Dialogue(unittest.TestCase):
         os.chmod(os.path.join(spooler, "lp"), 0o755)
         no_lp = os.path.join(self.dir, "empty")
         os.mkdir(no_lp)
+        # A message too long to stand beside "Press space bar to continue." takes the row above.
         cases = [
-            ({"LXPRINTER": "out.prn"}, "Printed to out.prn"),
-            ({"PATH": spooler + ":/usr/bin:/bin"}, "Sent to printer Office (request Office-7)"),
-            ({"PATH": no_lp}, "No printer: no lp installed; set LXPRINTER=file. "
-                              "Press space bar to continue."),
+            ({"LXPRINTER": "out.prn"}, None, "Printed to out.prn"),
+            ({"PATH": spooler + ":/usr/bin:/bin"}, None,
+             "Sent to printer Office (request Office-7)"),
+            ({"PATH": no_lp}, "", "No printer: no lp installed; set LXPRINTER=file. "
+                                  "Press space bar to continue."),
             ({"LXPRINTER": "/nonexistent/dir/out"},
-             "Printer error: .../out: No such file or directory. Press space bar to continue."),
+             "Printer error: /nonexistent/dir/out: No such file or directory.",
+             "Press space bar to continue."),
         ]
-        for env, bottom in cases:
+        for env, above, bottom in cases:
             with self.subTest(bottom=bottom):
                 t = self.print_guide(env)
                 self.assertEqual(t.row(25).strip(), bottom, t.dump())
+                if above is not None:
+                    self.assertEqual(t.row(24).strip(), above, t.dump())
+                t.resize(30, 80)
+                self.assertEqual(t.row(30).strip(), bottom, t.dump())
+                if above is not None:
+                    self.assertEqual(t.row(29).strip(), above, t.dump())
         self.assertTrue(os.path.getsize(os.path.join(self.dir, "out.prn")) > 1000)
         self.assertTrue(os.path.getsize(os.path.join(spooler, "spooled")) > 1000)
 
