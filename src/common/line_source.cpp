@@ -281,7 +281,9 @@ void LineWindow::CentreOn(std::int32_t top_offset, std::int32_t line_count) {
   SetRange(static_cast<std::int32_t>(first), static_cast<std::int32_t>(last));
 }
 
-void LineWindow::Fill(files::InputFile& file, const LineIndex& index, bool stop_at_ctrl_z) {
+void LineWindow::Fill(files::InputFile& file, const LineIndex& index, bool stop_at_ctrl_z,
+                      bool* plain) {
+  if (plain != nullptr) *plain = true;
   if (last_ < first_ || index.Size() == 0) return;
   std::int32_t to_skip = 0;
   if (first_ <= index.Size()) {
@@ -296,7 +298,12 @@ void LineWindow::Fill(files::InputFile& file, const LineIndex& index, bool stop_
   while (to_skip > 0 && reader.Next(line)) --to_skip;
   if (to_skip > 0) return;
   const std::int32_t slots = std::min(last_ - first_ + 1, capacity_);
-  for (std::int32_t slot = 1; slot <= slots && reader.Next(line); ++slot) Store(slot, line);
+  for (std::int32_t slot = 1; slot <= slots && reader.Next(line); ++slot) {
+    if (plain != nullptr && *plain) {
+      *plain = std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    }
+    Store(slot, line);
+  }
 }
 
 }  // namespace lexi

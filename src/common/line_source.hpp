@@ -277,8 +277,11 @@ class LineWindow {
 
   // Reads lines FirstLine()..LastLine() into slots 1.. from the text file, starting at the
   // indexed position of FirstLine() (or reading forward from the last indexed line), and stops at
-  // the end of the file. Slots not reached keep what they held.
-  void Fill(files::InputFile& file, const LineIndex& index, bool stop_at_ctrl_z);
+  // the end of the file. Slots not reached keep what they held. With `plain`, says whether every
+  // line read is printable ASCII from end to end: lines that are the same characters in either
+  // encoding.
+  void Fill(files::InputFile& file, const LineIndex& index, bool stop_at_ctrl_z,
+            bool* plain = nullptr);
 
  private:
   std::int32_t capacity_;

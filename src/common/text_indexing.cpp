@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace lexi {
 
@@ -32,7 +33,8 @@ std::int64_t FindMarker(const ChunkReader::Chunk& chunk, std::int64_t line_start
 }  // namespace
 
 TextSurvey IndexText(const files::InputFile& file, bool stop_at_ctrl_z, std::string_view marker,
-                     std::int64_t index_limit, LineIndex& index, const ReadingPlan& plan) {
+                     std::int64_t index_limit, LineIndex& index, const ReadingPlan& plan,
+                     const AfterChunk& after_chunk) {
   if (marker.size() > kLongestMarker) throw std::length_error("IndexText: marker too long");
   static_assert(kLongestMarker + 2 <= ChunkReader::kLookBehind);
   ReadingPlan surveying = plan;
@@ -49,7 +51,10 @@ TextSurvey IndexText(const files::InputFile& file, bool stop_at_ctrl_z, std::str
       survey.utf8.Combine(chunk->utf8);
     }
     const LineEnds& ends = chunk->ends;
-    if (ends.empty()) continue;
+    if (ends.empty()) {
+      if (after_chunk && !after_chunk(survey)) break;
+      continue;
+    }
     if (survey.marker_line == 0) {
       const std::int64_t found = FindMarker(*chunk, line_start, marker);
       if (found >= 0) survey.marker_line = survey.lines + found + 1;
@@ -71,8 +76,65 @@ TextSurvey IndexText(const files::InputFile& file, bool stop_at_ctrl_z, std::str
     }
     line_start = after + ends.back();
     survey.lines += static_cast<std::int64_t>(ends.size());
+    if (after_chunk && !after_chunk(survey)) break;
   }
   return survey;
+}
+
+IndexingThread::IndexingThread(files::InputFile file, bool stop_at_ctrl_z, std::string marker,
+                               std::int64_t index_limit, std::size_t reserve,
+                               std::int64_t first_lines, const ReadingPlan& plan)
+    : file_(std::move(file)),
+      first_lines_(first_lines),
+      thread_([this, stop_at_ctrl_z, marker = std::move(marker), index_limit, reserve, plan] {
+        Run(stop_at_ctrl_z, marker, index_limit, reserve, plan);
+      }) {}
+
+IndexingThread::~IndexingThread() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+void IndexingThread::Run(bool stop_at_ctrl_z, std::string marker, std::int64_t index_limit,
+                         std::size_t reserve, ReadingPlan plan) {
+  // Runs alone on the file and the result until the thread is joined; only the first lines'
+  // survey and the stop are shared, under the mutex.
+  auto after_chunk = [this](const TextSurvey& so_far) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!first_survey_ && so_far.lines >= first_lines_) {
+      first_survey_ = so_far;
+      first_lines_read_.notify_all();
+    }
+    return !stop_;
+  };
+  try {
+    result_.index.Reserve(reserve);
+    result_.survey =
+        IndexText(file_, stop_at_ctrl_z, marker, index_limit, result_.index, plan, after_chunk);
+  } catch (...) {
+    error_ = std::current_exception();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!first_survey_) {
+    first_survey_ = result_.survey;
+    first_lines_read_.notify_all();
+  }
+}
+
+TextSurvey IndexingThread::FirstLinesSurvey() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  first_lines_read_.wait(lock, [this] { return first_survey_.has_value(); });
+  return *first_survey_;
+}
+
+IndexingThread::Result IndexingThread::Finish() {
+  thread_.join();
+  if (error_) std::rethrow_exception(error_);
+  result_.file = std::move(file_);
+  return std::move(result_);
 }
 
 TextEncoding DetectFileEncoding(const files::InputFile& file, const ReadingPlan& plan) {

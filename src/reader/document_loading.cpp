@@ -161,7 +161,7 @@ Entry SelectDocument(ReaderState& state) {
   }
 }
 
-StepResult ReadDocument(Document& doc) {
+StepResult ReadDocument(Document& doc, std::int64_t index_in_background_from) {
   StepResult result;
   const std::string control_name = files::Resolve(doc.DocumentName);
   auto fail = [&](Problem problem) {
@@ -197,11 +197,12 @@ StepResult ReadDocument(Document& doc) {
   doc.links_on_text = {};
   MoveLinksToText(doc, control_name, bytes);
   try {
-    ReadTextFile(doc);
+    BeginReadingTextFile(doc, index_in_background_from);
   } catch (const files::FileError& error) {
     return fail(FileProblem(error, doc.TextFilePath));
   }
-  NoteLinesDiffer(doc, control_name);
+  // A text still being read has its lines counted when the reading ends.
+  if (!doc.Reading) NoteLinesDiffer(doc, control_name);
   if (reading.truncated) {
     problem.kind = ProblemKind::kTooManyLinks;
     problem.line = 0;
@@ -211,6 +212,41 @@ StepResult ReadDocument(Document& doc) {
   }
   result.done = true;
   return result;
+}
+
+void SettleReading(ReaderState& state) {
+  Document& doc = state.doc;
+  if (!doc.Reading) return;
+  try {
+    FinishReadingTextFile(doc);
+  } catch (const files::FileError&) {
+    state.ReadingFailed = true;
+    return;
+  }
+  const bool as_saved = doc.links_on_text.standing == LinksOnText::Standing::kAsSaved;
+  NoteLinesDiffer(doc, files::Resolve(doc.DocumentName));
+  state.LinesNoteWaiting =
+      as_saved && doc.links_on_text.standing != LinksOnText::Standing::kAsSaved;
+}
+
+bool TellSettledReading(ReaderState& state) {
+  if (state.ReadingFailed) {
+    // The screen the loading shows for a text it cannot read.
+    state.ReadingFailed = false;
+    state.console.SelectNormal();
+    state.console.ClearScreen();
+    state.console.Locate(10, 1);
+    state.console.PrintCentered("Loading data. Please wait.");
+    EndWithMessage(state, "File " + state.doc.TextFileName + " cannot be read. Program aborting.");
+    state.EndNow = true;
+    return false;
+  }
+  if (state.LinesNoteWaiting) {
+    state.LinesNoteWaiting = false;
+    TellLinksOnText(state);
+    return false;
+  }
+  return true;
 }
 
 Entry LoadDocument(ReaderState& state) {
@@ -231,7 +267,9 @@ Entry LoadDocument(ReaderState& state) {
   console.ClearScreen();
   console.Locate(10, 1);
   console.PrintCentered("Loading data. Please wait.");
-  const StepResult read = ReadDocument(doc);
+  state.LinesNoteWaiting = false;
+  state.ReadingFailed = false;
+  const StepResult read = ReadDocument(doc, state.IndexInBackgroundFrom);
   if (!read.done) {
     const Problem& problem = read.problems.front();
     switch (problem.kind) {

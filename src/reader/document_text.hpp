@@ -20,6 +20,16 @@ namespace lexi::reader {
 // be opened or read.
 void ReadTextFile(Document& doc);
 
+// Reads doc.TextFilePath as ReadTextFile does, but a text of `background_from` bytes or more is
+// read on in doc.Reading once the window holds its first lines, when they show the same whatever
+// the rest of the text says of its encoding (the window then holds them as code page 437). The
+// index, TextLines, EndTextLine and Encoding are set by FinishReadingTextFile then. Throws
+// files::FileError when the file cannot be opened or its first lines cannot be read.
+void BeginReadingTextFile(Document& doc, std::int64_t background_from);
+// Waits for a reading BeginReadingTextFile left going on and sets what it found; nothing to do when
+// none goes on. Throws files::FileError when the reading failed.
+void FinishReadingTextFile(Document& doc);
+
 // The text file opened again, when it is still as loaded; nothing when it has gone or changed.
 std::optional<files::InputFile> OpenLoadedText(const Document& doc);
 // Whether the open text file is still as loaded (it may be cut short while it is read).

@@ -34,4 +34,8 @@ Command CommandForKey(Key key) {
   return row == nullptr ? nullptr : row->command;
 }
 
+bool IsQuitKey(Key key) {
+  return CommandForKey(key) == Quit;
+}
+
 }  // namespace lexi::reader

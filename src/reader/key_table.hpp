@@ -12,5 +12,7 @@ using Command = Entry (*)(ReaderState&);
 
 // The letter command for a key, or nullptr when the key has none.
 Command CommandForKey(Key key);
+// Whether the key ends the program (Q).
+bool IsQuitKey(Key key);
 
 }  // namespace lexi::reader

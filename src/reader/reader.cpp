@@ -30,8 +30,10 @@ reader::Entry Run(reader::ReaderState& state, reader::Entry entry) {
 
 }  // namespace
 
-ProgramEnd RunReader(Platform& platform, const std::string& command_line) {
+ProgramEnd RunReader(Platform& platform, const std::string& command_line,
+                     std::int64_t index_in_background_from) {
   auto state = std::make_unique<reader::ReaderState>(platform);
+  state->IndexInBackgroundFrom = index_in_background_from;
   try {
     reader::Entry entry = reader::StartUp(*state, command_line);
     while (entry != reader::Entry::kQuit && entry != reader::Entry::kAbort) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,7 @@
 #include "common/line_source.hpp"
 #include "common/page/page_session.hpp"
 #include "common/search_prompt.hpp"
+#include "common/text_indexing.hpp"
 #include "platform/files.hpp"
 #include "platform/platform.hpp"
 
@@ -65,9 +68,13 @@ struct Document {
   std::int32_t EndTextLine = 0;  // the first exact end-of-text marker, 0 when there is none
   TextEncoding Encoding = TextEncoding::kCp437;  // of the text file, decided when it is read
   LineWindow Window{kWindowLines, true};
-  LineIndex Index;             // where every line up to LineCount starts
+  // Where every line up to LineCount starts; TextLines, EndTextLine, Encoding and this are known
+  // once no Reading goes on.
+  LineIndex Index;
   std::int64_t TextLines = 0;  // every line of the text file, also those past LineCount
   LinksOnText links_on_text;
+  // The reading of a long text going on while its first page is shown (BeginReadingTextFile).
+  std::unique_ptr<IndexingThread> Reading;
 
   std::int32_t LinkCount() const { return static_cast<std::int32_t>(Links.size()); }
 };
@@ -84,12 +91,19 @@ struct ReaderState final : PageProgram {
   std::string SearchText;
   TypedSearch SearchTyped;    // the search text as a UTF-8 document searches it
   std::string RequestedName;  // the name LoadDocument opens next
+  // A text file of this many bytes or more goes on being read while its first page is shown.
+  std::int64_t IndexInBackgroundFrom = std::numeric_limits<std::int64_t>::max();
+  // Found when the reading left going on ended, and said at the next input.
+  bool LinesNoteWaiting = false;  // the text's line count is not the control file's
+  bool ReadingFailed = false;     // the text could not be read to its end
+  bool EndNow = false;            // a fatal message was shown: the program ends
 
   // What the page asks of the reader (page_display.cpp).
   PageDocument ShownDocument() const override;
   std::string_view CommandLine() const override { return kReaderCommandLine; }
   bool RefillWindow() override;
   bool HasCommand(Key key) const override;
+  bool TakeInput(const PageInput& input) override;
 };
 
 // The 79-character text of line n; blanks when the window does not hold it.

@@ -205,6 +205,67 @@ TEST(LineWindow, FillReadsTheWindowFromTheIndexedPosition) {
   EXPECT_EQ(window.Line(299).substr(70), std::string(9, '.'));
 }
 
+// Lines that are printable ASCII from end to end are held the same whatever the text's encoding,
+// which is what lets a window be shown before the encoding is known; Fill says whether its lines
+// were all such.
+TEST(LineWindow, FillSaysWhetherItsLinesAreTheSameInEitherEncoding) {
+  const std::string long_plain(120, 'x');
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    bool plain;
+  } cases[] = {
+      {"printable ASCII, lines longer than a slot", {"A line, with ~ and {}.", long_plain}, true},
+      {"a combining accent just past the slot's last column",
+       {"first", std::string(79, 'e') + "\xCC\x81 and on"},
+       false},
+      {"a byte-order mark", {"\xEF\xBB\xBFtitle", "second"}, false},
+      {"box drawing of code page 437", {"\xC9\xCD\xBB"}, false},
+      {"a tab", {"a\tb"}, false},
+      {"a form feed", {"\fpage"}, false},
+      {"DEL", {"a\x7F"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string bytes;
+    for (const std::string& line : c.lines) bytes += line + "\r\n";
+    dir.Write("T.TXT", bytes);
+    LineIndex index;
+    index.Add(0);
+    files::InputFile file("T.TXT");
+    LineWindow as_cp437(800, true);
+    as_cp437.SetRange(1, static_cast<std::int32_t>(c.lines.size()));
+    bool plain = !c.plain;
+    as_cp437.Fill(file, index, true, &plain);
+    EXPECT_EQ(plain, c.plain);
+    LineWindow as_utf8(800, true);
+    as_utf8.SetEncoding(TextEncoding::kUtf8);
+    as_utf8.SetRange(1, static_cast<std::int32_t>(c.lines.size()));
+    as_utf8.Fill(file, index, true);
+    bool same = true;
+    for (std::int32_t n = 1; n <= as_cp437.LastLine(); ++n)
+      same = same && as_cp437.Line(n) == as_utf8.Line(n);
+    if (c.plain) {
+      EXPECT_TRUE(same);
+    }
+  }
+  // The accent past the slot is why the whole line counts: a UTF-8 slot takes it in.
+  TempDir dir;
+  dir.Write("T.TXT", CrLf({std::string(79, 'e') + "\xCC\x81"}));
+  LineIndex index;
+  index.Add(0);
+  files::InputFile file("T.TXT");
+  LineWindow cut(800, true);
+  cut.SetRange(1, 1);
+  cut.Fill(file, index, true);
+  LineWindow cells(800, true);
+  cells.SetEncoding(TextEncoding::kUtf8);
+  cells.SetRange(1, 1);
+  cells.Fill(file, index, true);
+  EXPECT_NE(cut.Line(1), cells.Line(1));
+}
+
 TEST(LineWindow, VariableSlotsAndUnfilledSlotsKeepTheirText) {
   TempDir dir;
   dir.Write("T.TXT", CrLf({"short", "second"}));

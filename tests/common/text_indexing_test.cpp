@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/document.hpp"
+#include "support/file_faults.hpp"
 #include "support/temp_dir.hpp"
 
 namespace lexi {
 namespace {
 
+using testing::FileCall;
+using testing::FileFaults;
 using testing::TempDir;
 
 struct Indexed {
@@ -43,6 +48,24 @@ Indexed IndexWith(const files::InputFile& file, bool stop_at_ctrl_z, std::string
   LineIndex index;
   indexed.survey = IndexText(file, stop_at_ctrl_z, marker, limit, index, plan);
   for (std::int32_t n = 1; n <= index.Size(); ++n) indexed.starts.push_back(index.Start(n));
+  return indexed;
+}
+
+// The same reading on a thread of its own; `first` is its survey of the first `first_lines` lines.
+Indexed IndexOnThread(const std::string& name, std::int64_t from, bool stop_at_ctrl_z,
+                      std::string_view marker, std::int64_t limit, const ReadingPlan& plan,
+                      std::int64_t first_lines, TextSurvey& first) {
+  files::InputFile file(name);
+  file.Seek(from);
+  IndexingThread reading(std::move(file), stop_at_ctrl_z, std::string(marker), limit, 16,
+                         first_lines, plan);
+  first = reading.FirstLinesSurvey();
+  IndexingThread::Result result = reading.Finish();
+  EXPECT_EQ(result.file.Position(), from);
+  Indexed indexed;
+  indexed.survey = result.survey;
+  for (std::int32_t n = 1; n <= result.index.Size(); ++n)
+    indexed.starts.push_back(result.index.Start(n));
   return indexed;
 }
 
@@ -118,10 +141,23 @@ TEST(IndexText, FindsWhatTheLineReaderFindsWhateverTheSharing) {
       file.Seek(c.from);
       const Indexed expected = ReadLineByLine(file, stop_at_ctrl_z, kEndTextMarker, c.limit);
       for (const ReadingPlan& plan : kPlans) {
-        ExpectSame(IndexWith(file, stop_at_ctrl_z, kEndTextMarker, c.limit, plan), expected,
-                   std::string(c.name) + (stop_at_ctrl_z ? "" : ", Ctrl+Z ignored") + ", " +
-                       PlanName(plan));
+        const std::string what = std::string(c.name) + (stop_at_ctrl_z ? "" : ", Ctrl+Z ignored") +
+                                 ", " + PlanName(plan);
+        ExpectSame(IndexWith(file, stop_at_ctrl_z, kEndTextMarker, c.limit, plan), expected, what);
         EXPECT_EQ(file.Position(), c.from);
+        // On a thread of its own, its first lines told apart: as many as asked for when the text
+        // has them, all of them otherwise, and never more than the whole.
+        for (const std::int64_t first_lines : {1, 2000, 1'000'000}) {
+          TextSurvey first;
+          ExpectSame(IndexOnThread("T.TXT", c.from, stop_at_ctrl_z, kEndTextMarker, c.limit, plan,
+                                   first_lines, first),
+                     expected, what + ", on a thread");
+          EXPECT_GE(first.lines, std::min(first_lines, expected.survey.lines)) << what;
+          EXPECT_LE(first.lines, expected.survey.lines) << what;
+          if (first.lines < first_lines) {
+            EXPECT_EQ(first.lines, expected.survey.lines) << what;
+          }
+        }
       }
     }
   }
@@ -178,6 +214,40 @@ TEST(IndexText, PositionsPastFourGigabytesKeepTheirHighPart) {
     ExpectSame(IndexWith(file, true, "line 3999", 100'000, plan), expected, PlanName(plan));
   }
   std::filesystem::remove("BIG.TXT");
+}
+
+// A reading told to stop after a chunk stops there (as a thread's reading does when it is ended).
+TEST(IndexText, StopsAfterTheChunkItIsToldToStopAt) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  dir.Write("T.TXT", bytes);
+  files::InputFile file("T.TXT");
+  LineIndex index;
+  int chunks = 0;
+  const TextSurvey survey = IndexText(file, false, kEndTextMarker, 1'000'000, index, {1, 1},
+                                      [&](const TextSurvey& so_far) {
+                                        EXPECT_EQ(so_far.lines, index.Size());
+                                        return ++chunks < 3;
+                                      });
+  EXPECT_EQ(chunks, 3);
+  EXPECT_EQ(survey.lines, index.Size());
+  EXPECT_GT(survey.lines, 0);
+  EXPECT_LT(survey.lines, 20000);
+  EXPECT_EQ(
+      index.Start(static_cast<std::int32_t>(survey.lines)),
+      static_cast<std::int64_t>(bytes.find("line " + std::to_string(survey.lines - 1) + "\r")));
+}
+
+TEST(IndexingThread, AReadErrorComesOutOfFinish) {
+  TempDir dir;
+  dir.Write("T.TXT", std::string(64 * 1024, 'x') + "\r\n");
+  FileFaults faults;
+  faults.FailFrom(FileCall::kPread, EIO, 2, "T.TXT");
+  IndexingThread reading(files::InputFile("T.TXT"), false, "", 1'000'000, 16, 1'000'000, {1, 1});
+  EXPECT_EQ(reading.FirstLinesSurvey().lines, 0);
+  EXPECT_THROW(reading.Finish(), files::FileError);
+  EXPECT_TRUE(faults.AllStruck());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ ReaderSession::ReaderSession(std::string_view colour_answers) {
 
 std::optional<ProgramEnd> ReaderSession::Run(const std::string& command_line) {
   try {
-    return RunReader(machine_, command_line);
+    return RunReader(machine_, command_line, index_in_background_from_);
   } catch (const ScriptExhausted&) {
     return std::nullopt;
   } catch (const ProgramEnd& end) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ class ReaderSession {
 
   // Runs the reader until the script is used up; returns how the program ended, if it did.
   std::optional<ProgramEnd> Run(const std::string& command_line = "");
+  // Text files of this many bytes or more go on being read while their first page is shown.
+  void IndexInBackgroundFrom(std::int64_t bytes) { index_in_background_from_ = bytes; }
 
   std::string Row(int row) const { return machine_.Screen().RowTrimmed(row); }
   std::string Text(int row, int col, int length) const {
@@ -64,6 +67,7 @@ class ReaderSession {
  private:
   TempDir dir_;
   VirtualPlatform machine_;
+  std::int64_t index_in_background_from_ = std::numeric_limits<std::int64_t>::max();
 };
 
 }  // namespace lexi::testing

@@ -35,6 +35,10 @@ void PageProgram::DrawRow(Console& console, int row, std::int32_t line) {
   DrawTextRow(console, row, line, doc.LineText(line), doc.links, doc.encoding);
 }
 
+bool PageProgram::TakeInput(const PageInput&) {
+  return true;
+}
+
 PageSession::PageSession(Console& console, PageProgram& program, const PageTable& table)
     : console_(console), program_(program), table_(table) {
   console_.SetBackDepthSource(back_.DepthSource());
@@ -120,6 +124,7 @@ PageStep PageSession::WaitForCommand() {
       console_.Machine(), held_keys_, view, mouse_present, table_.click_cell, [this](Key key) {
         return PageMoveForKey(key) || LinkCommandForKey(key) || program_.HasCommand(key);
       });
+  if (!program_.TakeInput(input)) return PageEntry::kShowPage;
   switch (input.kind) {
     case PageInput::Kind::kResized:
       FitPageToScreen(console_, view, program_.ShownDocument().text);

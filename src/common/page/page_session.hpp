@@ -51,6 +51,9 @@ class PageProgram {
   virtual void DrawRow(Console& console, int row, std::int32_t line);
   // True when the key starts one of the program's own commands.
   virtual bool HasCommand(Key key) const = 0;
+  // Sees each input before the page acts on it. False drops the input and draws the page anew: the
+  // program showed something over it meanwhile.
+  virtual bool TakeInput(const PageInput& input);
 
  protected:
   ~PageProgram() = default;
