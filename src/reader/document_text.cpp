@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "common/text_indexing.hpp"
@@ -73,8 +74,14 @@ void BeginReadingTextFile(Document& doc, std::int64_t background_from) {
   doc.Window.Fill(file, first_line, true, &plain);
   file.Seek(0);
   const std::int32_t window_last = doc.Window.LastLine();
-  doc.Reading = std::make_unique<IndexingThread>(std::move(file), true, std::string(kEndTextMarker),
-                                                 doc.LineCount, LikelyLines(doc), window_last);
+  try {
+    doc.Reading =
+        std::make_unique<IndexingThread>(std::move(file), true, std::string(kEndTextMarker),
+                                         doc.LineCount, LikelyLines(doc), window_last);
+  } catch (const std::system_error&) {
+    ReadTextFile(doc);  // no thread to be had: read as a whole
+    return;
+  }
   const TextSurvey first = doc.Reading->FirstLinesSurvey();
   // The window shows what the whole reading would show when its lines are the same characters in
   // either encoding, or when the lines read so far leave the text code page 437 whatever follows.
