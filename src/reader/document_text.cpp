@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -66,10 +67,15 @@ void BeginReadingTextFile(Document& doc, std::int64_t background_from) {
     doc.Window.Fill(file, doc.Index, true);
     return;
   }
-  // The window's lines first, read on from the text's start, as code page 437.
+  // The window's lines first, read on from the text's start: as UTF-8 after a byte-order mark,
+  // which makes the text UTF-8 whatever follows, as code page 437 otherwise.
+  char head[kUtf8ByteOrderMark.size()];
+  const bool marked = file.ReadAt(0, head, sizeof head) == sizeof head &&
+                      std::string_view(head, sizeof head) == kUtf8ByteOrderMark;
+  const TextEncoding early = marked ? TextEncoding::kUtf8 : TextEncoding::kCp437;
   LineIndex first_line;
   first_line.Add(0);
-  doc.Window.SetEncoding(TextEncoding::kCp437);
+  doc.Window.SetEncoding(early);
   bool plain = true;
   doc.Window.Fill(file, first_line, true, &plain);
   file.Seek(0);
@@ -83,12 +89,12 @@ void BeginReadingTextFile(Document& doc, std::int64_t background_from) {
     return;
   }
   const TextSurvey first = doc.Reading->FirstLinesSurvey();
-  // The window shows what the whole reading would show when its lines are the same characters in
-  // either encoding, or when the lines read so far leave the text code page 437 whatever follows.
-  // Otherwise the encoding waits for the whole text, and so does the window.
+  // The window shows what the whole reading would show after a byte-order mark, when its lines are
+  // the same characters in either encoding, or when the lines read so far leave the text code page
+  // 437 whatever follows. Otherwise the encoding waits for the whole text, and so does the window.
   const bool shown_as_read =
-      plain || (first.utf8.Settled() && first.utf8.Encoding() == TextEncoding::kCp437);
-  doc.Encoding = TextEncoding::kCp437;
+      marked || plain || (first.utf8.Settled() && first.utf8.Encoding() == TextEncoding::kCp437);
+  doc.Encoding = early;
   if (first.lines >= window_last && shown_as_read) return;
   // Read as a whole, as ReadTextFile reads.
   files::InputFile whole = EndReading(doc);

@@ -21,10 +21,11 @@ namespace lexi::reader {
 void ReadTextFile(Document& doc);
 
 // Reads doc.TextFilePath as ReadTextFile does, but a text of `background_from` bytes or more is
-// read on in doc.Reading once the window holds its first lines, when they show the same whatever
-// the rest of the text says of its encoding (the window then holds them as code page 437). The
-// index, TextLines, EndTextLine and Encoding are set by FinishReadingTextFile then. Throws
-// files::FileError when the file cannot be opened or its first lines cannot be read.
+// read on in doc.Reading once the window holds its first lines, when they show what the whole
+// reading would show: after a byte-order mark (UTF-8 whatever follows), when they are printable
+// ASCII (the same characters in either encoding), or when the text so far can only be code page
+// 437. The index, TextLines, EndTextLine and Encoding are set by FinishReadingTextFile then.
+// Throws files::FileError when the file cannot be opened or its first lines cannot be read.
 void BeginReadingTextFile(Document& doc, std::int64_t background_from);
 // Waits for a reading BeginReadingTextFile left going on and sets what it found; nothing to do when
 // none goes on. Throws files::FileError when the reading failed.

@@ -59,7 +59,8 @@ TEST(ReaderBackgroundReading, ScreensAreThoseOfATextReadWholeFirst) {
       {"code page 437 box drawing", {{1, box_lines}, {2600, "caf\xC3\xA9"}}},
       // UTF-8 from the first page on: the encoding waits for the whole text.
       {"UTF-8 from the start", {{1, "Caf\xC3\xA9"}, {2600, "\xE6\x97\xA5"}}},
-      {"a byte-order mark", {{1, "\xEF\xBB\xBFTitle"}}},
+      // UTF-8 whatever follows, even bytes that break its rules.
+      {"a byte-order mark", {{1, "\xEF\xBB\xBFTitle \xC3\xA9t\xC3\xA9"}, {2600, box_lines}}},
       {"a tab on the first page", {{5, "a\tb"}}},
   };
   const struct {
@@ -139,8 +140,9 @@ TEST(ReaderBackgroundReading, AReadErrorPastTheFirstPageEndsTheReaderAtTheNextCo
     session.IndexInBackgroundFrom(0);
     WriteDocument(session.Dir(), "T", lines);
     FileFaults faults;
-    // The window's lines are one read, the reading's first chunk the next.
-    faults.FailFrom(FileCall::kPread, EIO, 2, "T.TXT");
+    // A look for a byte-order mark, the window's lines and the reading's first chunk are one read
+    // each; the chunk after them fails.
+    faults.FailFrom(FileCall::kPread, EIO, 3, "T.TXT");
     if (quit) {
       session.Keys("q");
     } else {
