@@ -163,10 +163,16 @@ bool UnpackCodes(std::string_view line, std::string& out) {
   out.clear();
   out.reserve(line.size());
   bool whole = true;
+  MarkFinder marks(line);
   for (std::size_t p = 0; p < line.size();) {
-    const char c = line[p++];
-    out.push_back(c);
-    if (c != kStartMark && c != kDestinationMark) continue;
+    // The bytes up to the next mark, and the mark, as they are.
+    const std::size_t mark = marks.Next(p);
+    if (mark >= line.size()) {
+      out.append(line.substr(p));
+      break;
+    }
+    out.append(line.substr(p, mark + 1 - p));
+    p = mark + 1;
     std::size_t q = p;
     std::string codes;
     if (TakeCodeCharacter(line, q, codes) && TakeCodeCharacter(line, q, codes)) {

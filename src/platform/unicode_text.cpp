@@ -1,5 +1,8 @@
 #include "platform/unicode_text.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 #include <utf8proc.h>
 
 #include "platform/cp437.hpp"
@@ -74,12 +77,32 @@ int CellWidth(char32_t ch) {
   }
 }
 
+// The cells of the groups add up to the widths of their characters, the zero-width ones adding
+// nothing. An ASCII byte is a character of one cell, so runs of them are counted eight bytes at a
+// time: a line of megabytes is measured at the speed of reading it.
 int Utf8Columns(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
   int cols = 0;
-  ForEachTextCell(text, [&](const TextCell& cell) {
-    cols = cell.col + cell.width - 1;
-    return true;
-  });
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::uint64_t word;
+    if (pos + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + pos, sizeof word);
+      if ((word & kHighBits) == 0) {
+        cols += static_cast<int>(sizeof word);
+        pos += sizeof word;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++cols;
+      ++pos;
+      continue;
+    }
+    const DecodedChar c = DecodeUtf8(text, pos);
+    cols += CellWidth(c.ch);
+    pos += c.length;
+  }
   return cols;
 }
 
