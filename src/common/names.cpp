@@ -105,4 +105,8 @@ std::string ReformatBackup(std::string_view text_name) {
   return Stem(Upper(text_name)) + ".BAK";
 }
 
+std::string ConversionBackup(std::string_view text_name) {
+  return Stem(text_name) + ".bfx";
+}
+
 }  // namespace lexi::names

@@ -39,9 +39,12 @@ std::string ControlSibling(std::string_view control_name, std::string_view exten
 std::string EncodedForConversion(std::string_view text_name);
 // The extensions of the files lxgen keeps for a document beside its text: control file, encoded
 // text, snapshot, unsaved links and backups.
-inline constexpr std::string_view kOwnExtensions[] = {"LXF", "ETF", "LXS", "LXR", "BAK"};
-// The backup of a text file that is reformatted or replaced by a conversion: the stem of the
-// upper-cased name + ".BAK".
+inline constexpr std::string_view kOwnExtensions[] = {"LXF", "ETF", "LXS", "LXR", "BAK", "BFX"};
+// The backup of a text file that is reformatted (or converted to UTF-8 by the examination): the
+// stem of the upper-cased name + ".BAK".
 std::string ReformatBackup(std::string_view text_name);
+// The backup of a text file that a conversion of its encoded text file replaces: the stem of the
+// name + ".bfx". A backup of each kind has its own name, so that one never replaces the other.
+std::string ConversionBackup(std::string_view text_name);
 
 }  // namespace lexi::names

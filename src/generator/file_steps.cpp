@@ -280,7 +280,7 @@ DecodePlan PlanDecode(const std::string& typed_name) {
   plan.own_names = KeepOwnNamesExact(files::Resolve(plan.control), plan.text_path);
   plan.encoded = KeepTypedTwin(
       typed, LocateDocumentFile(names::EncodedForConversion(plan.text_name), plan.folder).Path());
-  plan.backup = NewFileName(text.directory + names::ReformatBackup(text.name));
+  plan.backup = NewFileName(text.directory + names::ConversionBackup(text.name));
   for (const std::string* written : {&plan.text_path, &plan.backup}) {
     if (plan.outside.empty()) plan.outside = OutsideDocumentFolder(*written, plan.folder);
   }

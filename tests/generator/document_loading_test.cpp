@@ -125,8 +125,8 @@ TEST(GeneratorConversion, EditedEncodedFileBecomesTheDocumentAgain) {
   EXPECT_EQ(dir.Read("X.LXF"),
             CrLf({"doc.txt", "4", "2", "2", "9", "15", "3", "2", "21", "24", "3"}));
   EXPECT_EQ(dir.Read("doc.ETF"), encoded);
-  EXPECT_FALSE(dir.Exists("doc.bfx"));
-  EXPECT_EQ(dir.Read("DOC.BAK"), CrLf({"old text", "old"}));  // the replaced text is kept
+  EXPECT_EQ(dir.Read("doc.bfx"), CrLf({"old text", "old"}));  // the replaced text is kept
+  EXPECT_FALSE(dir.Exists("DOC.BAK"));
   const TextScreen& screen = platform.Screen();
   EXPECT_EQ(screen.RowTrimmed(2), "See the chapter and this.");
   EXPECT_EQ(screen.At(2, 9).attr, MakeAttr(11, 0));

@@ -110,7 +110,7 @@ TEST(GeneratorElsewhere, ConversionOfAnEncodedFileBesideTheDocument) {
     std::string files_beside;
   } const cases[] = {
       {"edited", CrLf({"New " + start + "word" + end, dest + "target"}),
-       CrLf({"New word", "target"}), "DOC.BAK DOC.ETF DOC.LXF DOC.LXS PIC.PCX doc.txt tool.bat "},
+       CrLf({"New word", "target"}), "DOC.ETF DOC.LXF DOC.LXS PIC.PCX doc.bfx doc.txt tool.bat "},
       {"damaged", CrLf({"New " + start + end, dest + "target"}), "",
        "DOC.ETF DOC.LXF PIC.PCX doc.txt tool.bat "},
   };

@@ -175,7 +175,7 @@ TEST(GeneratorFileBytes, EncodedFileAndConversionMatchTheReference) {
   converting.Type("yy3y");
   EXPECT_TRUE(RunGen(converting).exhausted);
   EXPECT_EQ(dir.Read("doc.txt"), text);
-  EXPECT_EQ(dir.Read("DOC.BAK"), text);
+  EXPECT_EQ(dir.Read("doc.bfx"), text);
   EXPECT_EQ(dir.Read("DOC.ETF"), encoded);
   ExpectGolden("doc_converted.lxf", dir.Read("DOC.LXF"));
 }

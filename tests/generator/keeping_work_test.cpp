@@ -184,6 +184,28 @@ TEST(GeneratorFileIdentity, ReformattingKeepsModeAndHardLinks) {
   EXPECT_EQ(ModeOf("NOTES.BAK"), 0600u);
 }
 
+// Each kind of backup has its own name: a conversion of the encoded file after a reformatting
+// keeps the text it replaced as DOC.bfx and leaves the reformatting's DOC.BAK, the original, as
+// it was. Both are as private as the text.
+TEST(GeneratorFileIdentity, AConversionNeverReplacesTheReformattingsBackup) {
+  TempDir dir;
+  dir.Write("DOC.TXT", "a\tb\r\nline two\r\n");
+  ::chmod("DOC.TXT", 0600);
+  VirtualPlatform reformatting;
+  OpenNewText(reformatting, "DOC.TXT").Type("y\r\r\r").Type("dy");
+  EXPECT_TRUE(RunGen(reformatting).exhausted);
+  ASSERT_EQ(dir.Read("DOC.TXT"), "a   b\r\nline two\r\n");
+  dir.Write("DOC.ETF", CrLf({"a   b", "line 2 edited"}));
+  VirtualPlatform converting;
+  AcceptColours(converting).Type("3DOC.ETF\r");
+  EXPECT_TRUE(RunGen(converting).exhausted);
+  EXPECT_EQ(dir.Read("DOC.TXT"), CrLf({"a   b", "line 2 edited"}));
+  EXPECT_EQ(dir.Read("DOC.bfx"), "a   b\r\nline two\r\n");
+  EXPECT_EQ(dir.Read("DOC.BAK"), "a\tb\r\nline two\r\n");
+  EXPECT_EQ(ModeOf("DOC.bfx"), 0600u);
+  EXPECT_EQ(ModeOf("DOC.BAK"), 0600u);
+}
+
 // Two files whose names differ only in case: the one the author chose is the one used.
 TEST(GeneratorCaseTwins, TheChosenTextIsReformattedAndBackedUp) {
   TempDir dir;
@@ -337,12 +359,12 @@ TEST(GeneratorConversionChecks, NewerTextFileIsReplacedOnlyOnRequest) {
     EXPECT_TRUE(RunGen(platform).exhausted);
     if (convert) {
       EXPECT_EQ(dir.Read("doc.txt"), CrLf({"from the encoded file"}));
-      EXPECT_EQ(dir.Read("DOC.BAK"), text);
+      EXPECT_EQ(dir.Read("doc.bfx"), text);
       EXPECT_EQ(platform.Screen().RowTrimmed(1), "from the encoded file");
     } else {
       EXPECT_EQ(dir.Read("doc.txt"), text);
       EXPECT_EQ(dir.Read("DOC.LXF"), control);
-      EXPECT_FALSE(dir.Exists("DOC.BAK"));
+      EXPECT_FALSE(dir.Exists("doc.bfx"));
       EXPECT_NE(RowOf(platform.Screen(), "Select file type to load:"), 0);
     }
   }

@@ -295,13 +295,13 @@ def planted_backup_link(w):
     w.write("doc/DOC.LXF", control_file(b"DOC.TXT", 2))
     w.write("doc/DOC.ETF", crlf(b"new text", b"line 2"))
     os.utime(w.path("doc/DOC.TXT"), (1, 1))
-    os.symlink("../other/secret", w.path("doc/DOC.BAK"))
+    os.symlink("../other/secret", w.path("doc/DOC.bfx"))
     done = w.run(LXGEN, "--decode", "DOC.ETF", cwd=w.path("doc"))
     w.case.assertEqual(done.returncode, 0, done.stderr)
     w.case.assertEqual(w.read("other/secret"), b"secret")
     w.case.assertEqual(os.stat(w.path("other/secret")).st_mode & 0o777, 0o600)
-    w.case.assertFalse(os.path.islink(w.path("doc/DOC.BAK")))
-    w.case.assertEqual(w.read("doc/DOC.BAK"), crlf(b"old text", b"line 2"))
+    w.case.assertFalse(os.path.islink(w.path("doc/DOC.bfx")))
+    w.case.assertEqual(w.read("doc/DOC.bfx"), crlf(b"old text", b"line 2"))
 
 
 def encoded_file_is_a_special_file(w):
@@ -546,7 +546,7 @@ def private_text(w):
         w.write("DOC.ETF", crlf(b"new private words", b"line 2"))
         done = w.run(LXGEN, "--decode", "--force", "DOC.ETF")
         w.case.assertEqual(done.returncode, 0, done.stderr)
-        for made in ("DOC.TXT", "DOC.BAK", "DOC.LXS"):
+        for made in ("DOC.TXT", "DOC.bfx", "DOC.LXS"):
             w.case.assertEqual(os.stat(w.path(made)).st_mode & 0o077, 0, made)
         os.remove(w.path("DOC.ETF"))
         t = w.terminal(LXGEN, "DOC")
@@ -574,7 +574,7 @@ ATTACKS = [
     ("SIGXFSZ from ulimit -f ends lxgen mid-save", file_size_limit),
     ("lxgen --encode killed by SIGTERM leaves its temporary file", command_killed_while_saving),
     ("DIR/index.html is a link to a file elsewhere", planted_index_html_link),
-    ("a .BAK link into another folder", planted_backup_link),
+    ("a backup link into another folder", planted_backup_link),
     ("an encoded file that is a device node", encoded_file_is_a_special_file),
     ("a text name of 60,000 folders", deep_folder_name),
     ("a picture name that is a FIFO", picture_is_a_fifo),
