@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/document_lookup.hpp"
+#include "common/eight_bit_text.hpp"
 #include "common/names.hpp"
 #include "common/text_encoding.hpp"
 #include "generator/new_file_name.hpp"
@@ -101,6 +102,7 @@ TextReading ReadDocumentText(files::InputFile& file, const DocumentNames& shown,
   std::optional<Problem> hanging_utf8;
   LineFaultSeen fault;
   LineFaultSeen fault_utf8;
+  EightBitVote vote;
   std::string_view line;
   std::int32_t& lines_in_file = result.lines_in_file;
   for (; lines_in_file < line_count && reader.Next(line); ++lines_in_file) {
@@ -114,6 +116,7 @@ TextReading ReadDocumentText(files::InputFile& file, const DocumentNames& shown,
       if (fault_utf8.number != 0 && fault_utf8.number == fault.number) break;
     }
     if (n <= kept) window.Store(n, line);
+    if (!vote.Enough()) vote.Line(line, n);
     index.Add(reader.LineStart());
     const auto reach = furthest.find(n);
     if (reach != furthest.end()) {
@@ -147,6 +150,13 @@ TextReading ReadDocumentText(files::InputFile& file, const DocumentNames& shown,
     return result;
   }
   window.SetEncoding(result.encoding);
+  if (result.encoding == TextEncoding::kCp437 && vote.LikelyLatin1()) {
+    Problem problem = At(shown_name, static_cast<std::int32_t>(vote.EvidenceLine()),
+                         vote.EvidenceColumn(), ProblemKind::kLikelyLatin1);
+    problem.value = vote.EvidenceByte();
+    problem.text = vote.EvidenceWord();
+    result.latin1 = std::move(problem);
+  }
   if (result.encoding == TextEncoding::kUtf8 && line_count >= 1) {
     const std::string first(window.Line(1));
     window.Store(1, first);  // without its byte-order mark

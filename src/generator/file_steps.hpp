@@ -35,6 +35,9 @@ struct TextReading {
   // The text was edited since the links were saved: its line count differs, or a link ends past
   // its line's end. The links may be out of place.
   std::optional<Problem> stale;
+  // Read as code page 437, the text looks like Latin-1 or Windows-1252 (kLikelyLatin1, at the
+  // first byte that says so), as --check names it.
+  std::optional<Problem> latin1;
 };
 
 // A document's files as the problems name them.

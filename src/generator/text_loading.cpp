@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/names.hpp"
 #include "common/text_encoding.hpp"
 #include "generator/file_steps.hpp"
 #include "generator/steps.hpp"
@@ -53,6 +54,22 @@ void WarnIfStale(GeneratorState& g, const TextReading& reading) {
   g.console.Locate(12, 1);
   g.console.PrintCentered(warning + " Links may be out of place.");
   g.console.WaitForSpace("");
+}
+
+// A document's text that reads as Latin-1 rather than as the PC's character set is named, as
+// --check names it, and shown as before. It is not converted here: the links and the encoded
+// text file were made on its bytes as they are, and an encoded file in that form would no longer
+// convert back over a text rewritten as UTF-8.
+void NoteLatin1(GeneratorState& g, const TextReading& reading) {
+  // Not again for a text the author chose to keep as it is when the examination offered it.
+  if (!reading.latin1 || g.kept_eight_bit == names::Upper(g.TextFileName)) return;
+  const Problem& latin1 = *reading.latin1;
+  g.platform.Bell();
+  g.console.Locate(12, 1);
+  g.console.PrintCentered("The file " + latin1.file + " looks like Latin-1 or Windows-1252 text,");
+  g.console.PrintCentered("not the PC character set: line " + std::to_string(latin1.line) +
+                          " shows \"" + latin1.text + "\".");
+  g.console.WaitForSpace("It is read as the PC character set. ");
 }
 
 // True when the examination just indexed this very file, unchanged since, for a document without
@@ -108,6 +125,7 @@ Entry LoadText(GeneratorState& g) {
   g.encoding = reading.encoding;
   if (reading.refusal) return RefuseLine(g, reading);
   WarnIfStale(g, reading);
+  NoteLatin1(g, reading);
   return TextLoaded(g);
 }
 

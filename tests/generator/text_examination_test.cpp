@@ -365,6 +365,29 @@ TEST(GeneratorExamination, ALatin1TextIsOfferedAConversionToUtf8) {
   }
 }
 
+// A document opened by its control file whose text reads as Latin-1 is told so, as --check tells
+// it, and opened as it stands: its links and its encoded file were made on those bytes.
+TEST(GeneratorLoading, ADocumentWhoseTextReadsAsLatin1IsToldSo) {
+  TempDir dir;
+  const std::string text = CrLf({"Dear S\xF8ren,",
+                                 "Gr\xFC\xDF"
+                                 "e aus K\xF6ln."});
+  dir.Write("notes.txt", text);
+  dir.Write("NOTES.LXF", CrLf({"notes.txt", "2", "1", "1", "1", "4", "1"}));
+  VirtualPlatform told;
+  AcceptColours(told);
+  EXPECT_TRUE(RunGen(told, "notes").exhausted);
+  EXPECT_NE(RowOf(told.Screen(), "The file notes.txt looks like Latin-1 or Windows-1252 text,"), 0);
+  EXPECT_NE(RowOf(told.Screen(), "not the PC character set: line 1 shows \"S\xF8ren,\"."), 0);
+  EXPECT_EQ(
+      RowOf(told.Screen(), "It is read as the PC character set. Press space bar to continue."), 25);
+  VirtualPlatform opened;
+  AcceptColours(opened).Type(" ");
+  EXPECT_TRUE(RunGen(opened, "notes").exhausted);
+  EXPECT_EQ(opened.Screen().RowTrimmed(1), "Dear S\xF8ren,");
+  EXPECT_EQ(dir.Read("notes.txt"), text);
+}
+
 // The PC's own accented letters and box drawing are no Latin-1 text: no offer.
 TEST(GeneratorExamination, ACodePage437TextIsNotOfferedAConversion) {
   TempDir dir;
