@@ -156,6 +156,10 @@ class EncodedTextDecoder {
     std::string word;
   };
   const std::vector<DroppedLink>& Dropped() const { return dropped_; }
+  // Links whose start mark has no end mark on its line, and which the next line does not go on
+  // with (its first mark an end mark): kept, running to the end of their line, but not as they
+  // were marked (an editor took the end mark out). At the place of their word, as Dropped().
+  const std::vector<DroppedLink>& Unended() const { return unended_; }
   DecodedText::Failure Failure() const { return failure_; }
   std::int32_t FailedLine() const { return failed_line_; }
   const std::string& FailedText() const { return failed_text_; }
@@ -182,6 +186,7 @@ class EncodedTextDecoder {
   std::string pending_code_;
   LinkTable links_;
   std::vector<DroppedLink> dropped_;
+  std::vector<DroppedLink> unended_;
   DecodedText::Failure failure_ = DecodedText::Failure::kNone;
   std::int32_t failed_line_ = 0;
   std::string failed_text_;

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/document.hpp"
@@ -333,6 +335,12 @@ bool EncodedTextDecoder::TakeLinks(std::string_view line, bool may_continue, std
   const LineMarks marks = FindMarks(line, may_continue, pending_code_);
   const std::size_t taken_ends = std::min(marks.starts.size(), marks.ends.size());
   std::vector<std::pair<std::size_t, std::size_t>> dropped_here;  // (first byte, length) of words
+  std::optional<std::pair<std::size_t, std::size_t>> open_here;   // a link left open at the end
+  // The link the line before left open goes on here: it had an end mark after all.
+  if (!marks.starts.empty() && marks.starts.front().at == kCarried && !unended_.empty() &&
+      unended_.back().line == line_number_ - 1) {
+    unended_.pop_back();
+  }
   // The characters of line[0, at) that stay in the text: neither start marks nor taken end marks.
   // `at` is never inside a mark.
   auto text_before = [&](std::size_t at) {
@@ -371,14 +379,17 @@ bool EncodedTextDecoder::TakeLinks(std::string_view line, bool may_continue, std
     }
     links_.push_back({line_number_, static_cast<std::int32_t>(first + 1),
                       static_cast<std::int32_t>(first + word), destination->second - 1});
+    if (!ends_here && start.at != kCarried) open_here.emplace(first, word);
   }
   text = LineAtLink(line, marks, marks.starts.size(), true);
-  for (const auto& [first, word] : dropped_here) {
-    dropped_.push_back({line_number_,
-                        encoding_ == TextEncoding::kUtf8 ? Utf8ColumnOfByte(text, first)
-                                                         : static_cast<std::int32_t>(first + 1),
-                        text.substr(std::min(first, text.size()), word)});
-  }
+  const auto place = [&](std::size_t first, std::size_t word) {
+    return DroppedLink{line_number_,
+                       encoding_ == TextEncoding::kUtf8 ? Utf8ColumnOfByte(text, first)
+                                                        : static_cast<std::int32_t>(first + 1),
+                       text.substr(std::min(first, text.size()), word)};
+  };
+  for (const auto& [first, word] : dropped_here) dropped_.push_back(place(first, word));
+  if (open_here) unended_.push_back(place(open_here->first, open_here->second));
   return true;
 }
 

@@ -198,6 +198,8 @@ std::string Describe(const Problem& p) {
              ": a link on each";
     case ProblemKind::kDecodedLinkDropped:
       return "link \"" + p.text + "\" dropped: no line holds its destination mark";
+    case ProblemKind::kDecodedLinkUnended:
+      return "link \"" + p.text + "\" has no end mark on its line: it runs to the line's end";
     case ProblemKind::kTextEditedSinceLinks:
       return "changed since the links in " + p.text +
              " were saved: they would be encoded on other words (lxgen --relink " + p.text +

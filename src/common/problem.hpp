@@ -74,6 +74,8 @@ enum class ProblemKind : std::uint8_t {
   kDestinationGone,     // value: the old destination line, other: the line it leads to now
   // Decoding an encoded text file: a link whose destination mark no line holds (`text`: its word).
   kDecodedLinkDropped,
+  // Decoding: a link whose start mark has no end mark on its line (`text`: its word, to the end).
+  kDecodedLinkUnended,
   // The text file changed since the links were saved (`text`: the control file).
   kTextEditedSinceLinks,
 };

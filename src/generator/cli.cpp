@@ -132,7 +132,7 @@ int DecodeCommand(const std::string& encoded, bool force, bool outside) {
       return Fail({newer});
     }
     case ConversionResult::Outcome::kInStep:
-      return cli::kSuccess;
+      return cli::ReportProblems(result.dropped, stdout);
     case ConversionResult::Outcome::kConverted:
       break;
   }

@@ -1,6 +1,7 @@
 // Opening a saved document from its control file, and converting an edited encoded text file back
 // into the text file and the control file.
 #include <string>
+#include <vector>
 
 #include "common/document_lookup.hpp"
 #include "common/names.hpp"
@@ -165,6 +166,7 @@ Entry RunConversion(GeneratorState& g) {
       // The text and the control file are what the encoded file holds: nothing to save.
       g.LineCount = result.line_count;
       g.links = g.conversion.links;
+      g.conversion_dropped = result.dropped;
       return Entry::kFinishConversion;
     case ConversionResult::Outcome::kConverted:
       break;
@@ -194,13 +196,24 @@ Entry FinishConversion(GeneratorState& g) {
   g.window.SetRange(1, g.LineCount);
   g.conversion = {};
   if (!g.conversion_dropped.empty()) {
-    const std::size_t count = g.conversion_dropped.size();
+    std::size_t left_out = 0;
+    std::size_t unended = 0;
+    for (const Problem& problem : g.conversion_dropped)
+      ++(problem.kind == ProblemKind::kDecodedLinkDropped ? left_out : unended);
+    std::vector<std::string> heading;
+    if (left_out != 0) {
+      heading.push_back("Converted. " + std::to_string(left_out) +
+                        (left_out == 1 ? " link was" : " links were") +
+                        " left out: no line holds its destination mark.");
+    }
+    if (unended != 0) {
+      heading.push_back(std::to_string(unended) +
+                        (unended == 1 ? " link has no end mark on its line"
+                                      : " links have no end mark on their line") +
+                        ": kept to the line's end.");
+    }
     g.platform.Bell();
-    ShowProblemPages(
-        g.console,
-        {"Converted. " + std::to_string(count) + (count == 1 ? " link was" : " links were") +
-         " left out: no line holds its destination mark."},
-        g.conversion_dropped);
+    ShowProblemPages(g.console, heading, g.conversion_dropped);
     g.conversion_dropped.clear();
   }
   return Entry::kOfferRecovery;

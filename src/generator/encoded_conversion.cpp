@@ -140,6 +140,32 @@ Problem DecodingProblem(const std::string& encoded, DecodedText::Failure failure
 // Two passes over the encoded text: the first notes the first line of every destination mark and
 // finds damaged code bytes, the second takes the marks out and writes the text. A file that is
 // small, or mostly one long line, is read once for both.
+namespace {
+
+// The links the decoding did not take as they were marked, each at its place in the encoded file:
+// those left out (no line holds their destination mark) and those whose end mark is missing.
+Problems LinksNotAsMarked(const EncodedTextDecoder& decoder, const std::string& encoded) {
+  Problems problems;
+  const std::string file = files::Resolve(encoded);
+  const auto add = [&](const EncodedTextDecoder::DroppedLink& link, ProblemKind kind) {
+    Problem problem;
+    problem.file = file;
+    problem.kind = kind;
+    problem.line = link.line;
+    problem.column = link.column;
+    problem.text = decoder.Encoding() == TextEncoding::kUtf8 ? link.word : Cp437ToUtf8(link.word);
+    problems.push_back(std::move(problem));
+  };
+  for (const auto& link : decoder.Dropped()) add(link, ProblemKind::kDecodedLinkDropped);
+  for (const auto& link : decoder.Unended()) add(link, ProblemKind::kDecodedLinkUnended);
+  std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
+    return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+  });
+  return problems;
+}
+
+}  // namespace
+
 ConversionResult ConvertEncodedText(const ConversionFiles& names,
                                     const ConfirmNewerText& convert_newer_text) {
   EncodedTextDecoder decoder(EncodedFileEncoding(names.encoded, names.text));
@@ -191,6 +217,8 @@ ConversionResult ConvertEncodedText(const ConversionFiles& names,
       Sorted(result.links) == Sorted(names.links)) {
     text.Abandon();
     result.outcome = ConversionResult::Outcome::kInStep;
+    // In step all the same when the link ran to its line's end before: the mark is still missing.
+    result.dropped = LinksNotAsMarked(decoder, names.encoded);
     return result;
   }
   if (HoldsNewerWork(names) && !(convert_newer_text && convert_newer_text())) {
@@ -225,16 +253,7 @@ ConversionResult ConvertEncodedText(const ConversionFiles& names,
     }
     throw;
   }
-  for (const EncodedTextDecoder::DroppedLink& dropped : decoder.Dropped()) {
-    Problem problem;
-    problem.file = files::Resolve(names.encoded);
-    problem.kind = ProblemKind::kDecodedLinkDropped;
-    problem.line = dropped.line;
-    problem.column = dropped.column;
-    problem.text =
-        decoder.Encoding() == TextEncoding::kUtf8 ? dropped.word : Cp437ToUtf8(dropped.word);
-    result.dropped.push_back(std::move(problem));
-  }
+  result.dropped = LinksNotAsMarked(decoder, names.encoded);
   return result;
 }
 

@@ -38,8 +38,9 @@ struct ConversionResult {
   std::int32_t failed_columns = 0;  // its columns
   LinkTable links;
   std::int32_t line_count = 0;
-  // Converted: the links left out because no line holds their destination mark, each at its
-  // place in the encoded text file.
+  // Converted or in step: the links left out because no line holds their destination mark, and
+  // those kept to their line's end because their end mark is missing, each at its place in the
+  // encoded text file.
   Problems dropped;
 };
 

@@ -419,6 +419,52 @@ TEST(EncodedTextDecoder, Utf8CodesTakenOutAreDamageBeforeAnyCharacter) {
   }
 }
 
+// A start mark whose end mark an editor took out: the link runs to its line's end, and is named at
+// its word, unless the next line goes on with it (its first mark an end mark) or the link is left
+// out anyway (its destination is gone, which Dropped() names).
+TEST(EncodedTextDecoder, NamesALinkWithoutItsEndMark) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> encoded;
+    std::vector<std::pair<std::int32_t, std::int32_t>> unended;  // line, column
+    std::vector<std::string> words;
+  } const cases[] = {
+      {"no end mark on its line",
+       {"See " + Start(1) + "the end", Dest(1) + "x"},
+       {{1, 5}},
+       {"the end"}},
+      {"on the last line", {Dest(1) + "x", "a " + Start(1) + "b"}, {{2, 3}}, {"b"}},
+      {"the next line's first mark is not an end mark",
+       {Start(1) + "ab", "c" + Start(2) + "d" + kEnd + "e" + kEnd, Dest(1) + Dest(2)},
+       {{1, 1}},
+       {"ab"}},
+      {"the next line goes on with it",
+       {"ab" + Start(1) + "cd", "ef" + kEnd + "gh", Dest(1)},
+       {},
+       {}},
+      {"its destination is gone: dropped, not named twice",
+       {"a " + Start(9) + "b", Dest(1)},
+       {},
+       {}},
+      {"every link ended", {Start(1) + "a" + kEnd, Dest(1)}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EncodedTextDecoder decoder;
+    for (const std::string& line : c.encoded) decoder.NoteDestinations(line);
+    std::string text;
+    for (const std::string& line : c.encoded) ASSERT_TRUE(decoder.DecodeLine(line, text));
+    std::vector<std::pair<std::int32_t, std::int32_t>> places;
+    std::vector<std::string> words;
+    for (const auto& link : decoder.Unended()) {
+      places.emplace_back(link.line, link.column);
+      words.push_back(link.word);
+    }
+    EXPECT_EQ(places, c.unended);
+    EXPECT_EQ(words, c.words);
+  }
+}
+
 TEST(EncodedTextDecoder, StreamsTheSameResult) {
   std::vector<std::string> encoded = EncodeAll(Sample());
   EncodedTextDecoder decoder;

@@ -247,6 +247,52 @@ TEST(DecodeCommand, ALinkLeftOutIsNamed) {
   EXPECT_EQ(dir.Read("DOC.LXF"), FormatControlFile({"doc.txt", 5, kept}));
 }
 
+// A link whose end mark an editor took out runs to its line's end, and is named: by the command
+// (exit 1, also when the file decodes to the document as it stands) and by choice 3.
+TEST(DecodeCommand, ALinkWithoutItsEndMarkIsNamed) {
+  struct Case {
+    const char* what;
+    std::string before;  // the end mark taken out is the first after this text
+    std::string message;
+    LinkTable links;  // the control file after the decode
+  } const cases[] = {
+      {"the link ended its line: in step", "two",
+       "DOC.ETF:3:11: link \" two\" has no end mark on its line: it runs to the line's end\n",
+       kLinks},
+      {"the link now takes the rest of its line",
+       "word",
+       "DOC.ETF:1:19: link \"word.\" has no end mark on its line: it runs to the line's end\n",
+       {{1, 19, 23, 3}, kLinks[1], kLinks[2], kLinks[3]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string edited = EditorEncodedFile();
+    const std::size_t end_mark = edited.find('\x7f', edited.find(c.before));
+    ASSERT_NE(end_mark, std::string::npos);
+    edited.erase(end_mark, 1);
+    TempDir dir;
+    WriteDoc(dir);
+    dir.Write("DOC.ETF", edited);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(gen::DecodeCommand("DOC.ETF", true), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message);
+    EXPECT_EQ(dir.Read("DOC.LXF"), FormatControlFile({"doc.txt", 5, c.links}));
+  }
+  std::string edited = EditorEncodedFile();
+  edited.erase(edited.find('\x7f', edited.find("two")), 1);
+  TempDir dir;
+  WriteDoc(dir);
+  dir.Write("DOC.ETF", edited);
+  VirtualPlatform platform;
+  AcceptColours(platform).Type("3");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  EXPECT_NE(RowOf(platform.Screen(), "1 link has no end mark on its line: kept to the line's end."),
+            0);
+  EXPECT_NE(RowOf(platform.Screen(),
+                  "Line 3: link \" two\" has no end mark on its line: it runs to the line's end."),
+            0);
+}
+
 // After a conversion the document is in step, whatever the files' dates say: the check is clean,
 // and converting the same file again changes nothing and needs no --force. An edit of the text
 // made after that is work the conversion would lose, and is kept unless --force is given.
