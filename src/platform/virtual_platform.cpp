@@ -60,6 +60,11 @@ VirtualPlatform& VirtualPlatform::ResizeTo(int rows) {
   return *this;
 }
 
+void VirtualPlatform::Present() {
+  std::string bottom = Screen().RowTrimmed(Screen().Rows());
+  if (presented_.empty() || presented_.back() != bottom) presented_.push_back(std::move(bottom));
+}
+
 void VirtualPlatform::FetchInput(bool block) {
   while (next_ < script_.size()) {
     const ScriptItem& item = script_[next_];

@@ -58,6 +58,9 @@ class VirtualPlatform : public Platform {
 
   // --- What happened.
   int BellCount() const { return bells_; }
+  // The bottom rows the program made visible, in turn (a row shown again and again, as during a
+  // printout that polls the keyboard, is kept once): what a user sees during a long operation.
+  const std::vector<std::string>& PresentedBottomRows() const { return presented_; }
   const std::string& PrinterBytes() const { return printer_bytes_; }
   int PrinterCloses() const { return printer_closes_; }
   const std::vector<std::string>& Commands() const { return commands_; }
@@ -70,6 +73,7 @@ class VirtualPlatform : public Platform {
 
   // --- Platform.
   void Bell() override { ++bells_; }
+  void Present() override;
   int DisplayAdapterClass() override { return adapter_class_; }
   void ShowPicture(const RgbImage& image) override;
   void EndPicture() override;
@@ -84,6 +88,7 @@ class VirtualPlatform : public Platform {
   std::size_t next_ = 0;
   int delay_left_ = 0;
   int bells_ = 0;
+  std::vector<std::string> presented_;
   int adapter_class_ = 7;
   std::optional<PlatformError> printer_error_;
   std::string printer_bytes_;

@@ -70,6 +70,8 @@ Entry Search(ReaderState& state) {
   const std::int64_t first = std::int64_t{view.TopOffset} + view.CursorRow + 1;
   const std::int32_t last = doc.EndTextLine > 0 ? doc.EndTextLine - 1 : doc.LineCount;
   state.console.ShowBottomLine("Searching.");
+  // A search through a long text reads no key until it ends: the user sees it running.
+  state.platform.Present();
   const Found found = FindBelow(state, first, last);
   if (found.hit) {
     view.TopOffset = found.hit->line - 1;

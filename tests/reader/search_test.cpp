@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "reader/reader_session.hpp"
 
 namespace lexi::testing {
@@ -23,6 +25,17 @@ TEST(ReaderSearch, FindsCaseBlindAndShowsTheHitOnRowOne) {
   EXPECT_EQ(session.Cursor().row, 1);
   EXPECT_EQ(session.Cursor().col, 14);
   EXPECT_EQ(session.Row(25).substr(1, 4), "PgUp");
+}
+
+TEST(ReaderSearch, SaysSearchingWhileItReadsNoKey) {
+  ReaderSession session;
+  WriteDocument(session.Dir(), "T", CatLines());
+  session.Keys("sdog\r");
+  EXPECT_FALSE(session.Run());
+  const std::vector<std::string>& shown = session.Machine().PresentedBottomRows();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), std::string(35, ' ') + "Searching."),
+            shown.end());
+  EXPECT_EQ(session.Row(25).substr(17), "String not found. Press space bar to continue.");
 }
 
 TEST(ReaderSearch, PromptOffersTheRememberedTextInItsColours) {
