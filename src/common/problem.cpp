@@ -151,7 +151,7 @@ std::string Describe(const Problem& p) {
       AppendUtf8(latin1, Windows1252ToUnicode(byte));
       return "read as code page 437, where byte " + Hex(p.value) + " is " + cp437 +
              "; the text looks like Latin-1 or Windows-1252, where it is " + latin1 +
-             " (lxgen offers to convert it to UTF-8)";
+             " (lxgen offers to convert it to UTF-8 when it examines it as a new text)";
     }
     case ProblemKind::kLinkPastLineEnd:
       return AboutLink(p, "last column " + Number(p.value) + " is past the end of its line (" +

@@ -193,7 +193,8 @@ TEST(CheckCommand, EachProblemIsNamedWhereItLies) {
        [](Doc& d) { d.text[5] = "Section S\xF8ren."; },
        no_files,
        {"doc.txt:6:10: read as code page 437, where byte 0xF8 is \xC2\xB0; the text looks like "
-        "Latin-1 or Windows-1252, where it is \xC3\xB8 (lxgen offers to convert it to UTF-8)"}},
+        "Latin-1 or Windows-1252, where it is \xC3\xB8 (lxgen offers to convert it to UTF-8 when "
+        "it examines it as a new text)"}},
       {"unreached section",
        [](Doc& d) { d.links.pop_back(); },
        no_files,
