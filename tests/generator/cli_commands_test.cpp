@@ -39,6 +39,16 @@ std::string EditorEncodedFile() {
   return dir.Read("DOC.ETF");
 }
 
+// Choice 3 on the document with DOC.ETF holding `encoded`: the screen the conversion leaves.
+TextScreen ConvertedByChoice3(const TempDir& dir, const std::string& encoded) {
+  WriteDoc(dir);
+  dir.Write("DOC.ETF", encoded);
+  VirtualPlatform platform;
+  AcceptColours(platform).Type("3");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  return platform.Screen();
+}
+
 TEST(EncodeCommand, WritesWhatTheEditorWrites) {
   const std::string expected = EditorEncodedFile();
   ASSERT_NE(expected.find('\x01'), std::string::npos);
@@ -233,17 +243,10 @@ TEST(DecodeCommand, ALinkLeftOutIsNamed) {
     EXPECT_EQ(dir.Read("DOC.LXF"), FormatControlFile({"doc.txt", 5, kept}));
   }
   TempDir dir;
-  WriteDoc(dir);
-  dir.Write("DOC.ETF", edited);
-  VirtualPlatform platform;
-  AcceptColours(platform).Type("3");
-  EXPECT_TRUE(RunGen(platform).exhausted);
-  EXPECT_NE(RowOf(platform.Screen(),
-                  "Converted. 1 link was left out: no line holds its destination mark."),
+  const TextScreen screen = ConvertedByChoice3(dir, edited);
+  EXPECT_NE(RowOf(screen, "Converted. 1 link was left out: no line holds its destination mark."),
             0);
-  EXPECT_NE(
-      RowOf(platform.Screen(), "Line 3: link \"one\" dropped: no line holds its destination mark."),
-      0);
+  EXPECT_NE(RowOf(screen, "Line 3: link \"one\" dropped: no line holds its destination mark."), 0);
   EXPECT_EQ(dir.Read("DOC.LXF"), FormatControlFile({"doc.txt", 5, kept}));
 }
 
@@ -281,14 +284,9 @@ TEST(DecodeCommand, ALinkWithoutItsEndMarkIsNamed) {
   std::string edited = EditorEncodedFile();
   edited.erase(edited.find('\x7f', edited.find("two")), 1);
   TempDir dir;
-  WriteDoc(dir);
-  dir.Write("DOC.ETF", edited);
-  VirtualPlatform platform;
-  AcceptColours(platform).Type("3");
-  EXPECT_TRUE(RunGen(platform).exhausted);
-  EXPECT_NE(RowOf(platform.Screen(), "1 link has no end mark on its line: kept to the line's end."),
-            0);
-  EXPECT_NE(RowOf(platform.Screen(),
+  const TextScreen screen = ConvertedByChoice3(dir, edited);
+  EXPECT_NE(RowOf(screen, "1 link has no end mark on its line: kept to the line's end."), 0);
+  EXPECT_NE(RowOf(screen,
                   "Line 3: link \" two\" has no end mark on its line: it runs to the line's end."),
             0);
 }
