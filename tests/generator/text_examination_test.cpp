@@ -13,17 +13,23 @@ bool ShowsAttention(const TextScreen& screen) {
   return ColumnOf(screen, 4, "ATTENTION") != 0;
 }
 
+// lxgen given notes.txt holding `text` as a new text: the screen its examination leaves.
+TextScreen ExamineNewText(const TempDir& dir, const std::string& text) {
+  dir.Write("notes.txt", text);
+  VirtualPlatform platform;
+  OpenNewText(platform, "notes.txt");
+  EXPECT_TRUE(RunGen(platform).exhausted);
+  return platform.Screen();
+}
+
 TEST(GeneratorExamination, FilesThatKeepTheRulesGoStraightToTheEditor) {
   const std::string long79(79, 'x');
   for (const std::string& text :
        {CrLf({"plain", long79}), CrLf({"page\fbreak"}), CrLf({"high \x80\xFF bytes"})}) {
     TempDir dir;
-    dir.Write("notes.txt", text);
-    VirtualPlatform platform;
-    OpenNewText(platform, "notes.txt");
-    EXPECT_TRUE(RunGen(platform).exhausted);
-    EXPECT_FALSE(ShowsAttention(platform.Screen()));
-    EXPECT_EQ(platform.Screen().RowTrimmed(25), kCommandLine);
+    const TextScreen screen = ExamineNewText(dir, text);
+    EXPECT_FALSE(ShowsAttention(screen));
+    EXPECT_EQ(screen.RowTrimmed(25), kCommandLine);
     EXPECT_EQ(dir.Read("notes.txt"), text);
     EXPECT_FALSE(dir.Exists("NOTES.BAK"));
   }
@@ -73,15 +79,12 @@ TEST(GeneratorExamination, LargeTextsAreJudgedWhereverTheFaultLies) {
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.what);
     TempDir dir;
-    dir.Write("notes.txt", fault.text);
-    VirtualPlatform platform;
-    OpenNewText(platform, "notes.txt");
-    EXPECT_TRUE(RunGen(platform).exhausted);
-    ASSERT_TRUE(ShowsAttention(platform.Screen()));
+    const TextScreen screen = ExamineNewText(dir, fault.text);
+    ASSERT_TRUE(ShowsAttention(screen));
     const std::string_view before = std::string_view(fault.text).substr(0, fault.at);
     const std::string line =
         "Line " + std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
-    EXPECT_NE(RowOf(platform.Screen(), line + " ") + RowOf(platform.Screen(), line + ","), 0);
+    EXPECT_NE(RowOf(screen, line + " ") + RowOf(screen, line + ","), 0);
   }
 }
 
@@ -100,11 +103,8 @@ TEST(GeneratorExamination, Utf8TextsAreJudgedByTheirCharacters) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    dir.Write("notes.txt", c.text);
-    VirtualPlatform platform;
-    OpenNewText(platform, "notes.txt");
-    EXPECT_TRUE(RunGen(platform).exhausted);
-    EXPECT_EQ(ShowsAttention(platform.Screen()), c.refused) << c.text;
+    const TextScreen screen = ExamineNewText(dir, c.text);
+    EXPECT_EQ(ShowsAttention(screen), c.refused) << c.text;
   }
 }
 
@@ -296,12 +296,9 @@ TEST(GeneratorExamination, StrayBytesInAUtf8TextAreNamedByLineAndMended) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    dir.Write("notes.txt", c.text);
-    VirtualPlatform platform;
-    OpenNewText(platform, "notes.txt");
-    EXPECT_TRUE(RunGen(platform).exhausted);
-    ASSERT_TRUE(ShowsAttention(platform.Screen()));
-    EXPECT_NE(RowOf(platform.Screen(), c.named), 0);
+    const TextScreen screen = ExamineNewText(dir, c.text);
+    ASSERT_TRUE(ShowsAttention(screen));
+    EXPECT_NE(RowOf(screen, c.named), 0);
 
     VirtualPlatform rewriting;
     OpenNewText(rewriting, "notes.txt").Type("y\r\r\r");
@@ -328,11 +325,7 @@ TEST(GeneratorExamination, ALatin1TextIsOfferedAConversionToUtf8) {
     const std::string text = keeps_rules ? latin1 : latin1 + CrLf({"a\tb"});
     {
       TempDir dir;
-      dir.Write("notes.txt", text);
-      VirtualPlatform platform;
-      OpenNewText(platform, "notes.txt");
-      EXPECT_TRUE(RunGen(platform).exhausted);
-      const TextScreen& screen = platform.Screen();
+      const TextScreen screen = ExamineNewText(dir, text);
       ASSERT_TRUE(ShowsAttention(screen));
       EXPECT_NE(RowOf(screen, "The file NOTES.TXT looks like Latin-1 or Windows-1252 text,"), 0);
       EXPECT_NE(screen.RowUtf8(7).find("line 1 would show \"S\xC2\xB0ren,\""), std::string::npos)
@@ -395,12 +388,9 @@ TEST(GeneratorExamination, ACodePage437TextIsNotOfferedAConversion) {
                                  "\xBA Gr\x81\xE1"
                                  "e \xBA",
                                  "\xC8\xCD\xCD\xCD\xBC", "\x82t\x82"});
-  dir.Write("notes.txt", text);
-  VirtualPlatform platform;
-  OpenNewText(platform, "notes.txt");
-  EXPECT_TRUE(RunGen(platform).exhausted);
-  EXPECT_FALSE(ShowsAttention(platform.Screen()));
-  EXPECT_EQ(platform.Screen().RowTrimmed(25), kCommandLine);
+  const TextScreen screen = ExamineNewText(dir, text);
+  EXPECT_FALSE(ShowsAttention(screen));
+  EXPECT_EQ(screen.RowTrimmed(25), kCommandLine);
 }
 
 }  // namespace
