@@ -64,7 +64,11 @@ class Checker {
       text_name_.clear();
     } else {
       ReadText();
-      if (counted_lines_ != control_.line_count) {
+      // A line count that is not a number was named already; what it was read as says nothing.
+      const bool count_read =
+          std::none_of(problems_.begin(), problems_.end(),
+                       [](const Problem& p) { return p.field == ControlField::kLineCount; });
+      if (count_read && counted_lines_ != control_.line_count) {
         Problem& differs = Report(control_name_, 2, 1, ProblemKind::kLineCountDiffers);
         differs.value = counted_lines_;
         differs.other = control_.line_count;

@@ -102,6 +102,15 @@ TEST(CheckCommand, EachProblemIsNamedWhereItLies) {
        no_files,
        {"DOC.LXF:2:1: the text file has 5 lines, the control file says 6",
         "doc.txt:5:1: section reached by no link"}},
+      {"line count not a number",
+       no_change,
+       [](const TempDir& dir) {
+         std::string control = dir.Read("DOC.LXF");
+         const std::size_t count = control.find("\r\n") + 2;
+         control.replace(count, control.find("\r\n", count) - count, "99999999999999999999");
+         dir.Write("DOC.LXF", control);
+       },
+       {"DOC.LXF:2:1: the line count '99999999999999999999' is not a number"}},
       {"link beyond the last line",
        [](Doc& d) {
          d.links.push_back({9, 1, 2, 0});
